@@ -18,14 +18,22 @@ struct FetchResult
 {
     bool answered = false;       // an HTTP answer (a status line) arrived
     int status = 0;              // the final answer's status code; 0 when none arrived
-    QByteArray body;             // the final answer's body, as received (decoded only if the server compressed it
-                                 // on its own accord: the layer asks for no encoding)
+    QByteArray body;             // the final answer's body, as received (the layer asks for no content encoding
+                                 // and decodes none)
     QUrl finalUrl;               // where the redirects ended
     QString errorText;           // empty on a complete transfer
 };
 
 // A GET that blocks the calling thread without processing its events: the transfer runs on the layer's
 // own worker thread, which keeps its connections alive between calls.
+// Fails (answered false, errorText set) without sending anything for a URL that is not http or https.
 FetchResult fetch(const QUrl &url, const FetchOptions &options = {});
+
+// The request address for a URL held as text: the text's UTF-8 bytes with every byte <= 0x20 or >= 0x7F
+// percent-escaped, every other byte (a '%', '&' or '#' included) left as it stands.
+QUrl urlFromText(const QString &text);
+
+// True for an absolute http or https URL with a host: the only kinds this layer sends.
+bool isWebUrl(const QUrl &url);
 
 } // namespace platform::net

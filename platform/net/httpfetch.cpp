@@ -1,0 +1,58 @@
+#include "platform/net/httpfetch.h"
+
+#include "platform/net/networker.h"
+#include "platform/net/transfer.h"
+
+#include <QNetworkReply>
+
+namespace platform::net {
+
+FetchResult fetch(const QUrl &url, const FetchOptions &options)
+{
+    FetchResult result;
+    if (!isWebUrl(url)) {
+        result.errorText = QStringLiteral("Not an http or https URL");
+        return result;
+    }
+    const bool ran = NetWorker::run([&](QNetworkAccessManager &manager, const NetWorker::Done &done) {
+        QNetworkReply *reply = startGet(manager, url, options);
+        watchTransfer(reply, options.timeoutMs, [&result, reply, done](const TransferEnd &end) {
+            result.answered = end.answered;
+            result.status = end.status;
+            result.finalUrl = end.finalUrl;
+            result.errorText = end.errorText;
+            result.body = reply->readAll();
+            done(); // the caller's stack (result) may be gone after this
+        });
+    });
+    if (!ran)
+        result.errorText = QStringLiteral("No application object to carry the transfer");
+    return result;
+}
+
+QUrl urlFromText(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    QByteArray escaped;
+    escaped.reserve(bytes.size());
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= 0x20 || b >= 0x7F) {
+            escaped += '%';
+            escaped += hex[b >> 4];
+            escaped += hex[b & 0x0F];
+        } else {
+            escaped += c;
+        }
+    }
+    return QUrl::fromEncoded(escaped, QUrl::TolerantMode);
+}
+
+bool isWebUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+} // namespace platform::net

@@ -1,0 +1,132 @@
+#include "platform/net/networker.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QReadWriteLock>
+#include <QSemaphore>
+#include <QThread>
+
+#include <memory>
+
+namespace platform::net {
+
+namespace {
+
+// The worker's thread: the manager and the object that receives jobs are made inside run(), so both live on it
+// and are destroyed on it when its loop ends.
+class WorkerThread final : public QThread
+{
+public:
+    WorkerThread() { setObjectName(QStringLiteral("platform-net")); }
+
+    // Valid once started() returned.
+    QObject *receiver() const { return m_receiver; }
+    QNetworkAccessManager *manager() const { return m_manager; }
+
+    void startAndWait()
+    {
+        start();
+        m_ready.acquire();
+    }
+
+protected:
+    void run() override
+    {
+        QNetworkAccessManager manager;
+        QObject receiver;
+        m_manager = &manager;
+        m_receiver = &receiver;
+        m_ready.release();
+        exec();
+        m_receiver = nullptr;
+        m_manager = nullptr;
+    }
+
+private:
+    QSemaphore m_ready;
+    QObject *m_receiver = nullptr;
+    QNetworkAccessManager *m_manager = nullptr;
+};
+
+class Holder
+{
+public:
+    ~Holder() { stop(); }
+
+    // The running worker, started on demand. Returns null when no job can run (no application object).
+    WorkerThread *worker()
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_thread) {
+            if (!QCoreApplication::instance())
+                return nullptr;
+            m_thread = std::make_unique<WorkerThread>();
+            m_thread->startAndWait();
+            if (!m_postRoutineAdded) {
+                // Called from QCoreApplication's destructor; it stays registered for later application objects.
+                qAddPostRoutine(&NetWorker::shutdown);
+                m_postRoutineAdded = true;
+            }
+        }
+        return m_thread.get();
+    }
+
+    void stop()
+    {
+        QWriteLocker jobsDone(&m_jobs);
+        std::unique_ptr<WorkerThread> thread;
+        {
+            QMutexLocker lock(&m_mutex);
+            thread = std::move(m_thread);
+            m_postRoutineAdded = false; // post routines are cleared once they have run
+        }
+        if (thread) {
+            thread->quit();
+            thread->wait();
+        }
+    }
+
+    // Read-held while a job runs, so that stop() cannot pull the thread away from under a waiting caller.
+    QReadWriteLock &jobs() { return m_jobs; }
+
+private:
+    QMutex m_mutex;
+    QReadWriteLock m_jobs;
+    std::unique_ptr<WorkerThread> m_thread;
+    bool m_postRoutineAdded = false;
+};
+
+Holder &holder()
+{
+    static Holder instance;
+    return instance;
+}
+
+} // namespace
+
+bool NetWorker::run(const Job &job)
+{
+    Holder &h = holder();
+    QReadLocker running(&h.jobs());
+    WorkerThread *thread = h.worker();
+    if (!thread)
+        return false; // no application object: nothing could carry the transfer
+    if (QThread::currentThread() == thread) {
+        qFatal("platform::net: a blocking transfer was started on the network worker itself");
+    }
+    QSemaphore finished;
+    const Done done = [&finished] { finished.release(); };
+    QMetaObject::invokeMethod(
+        thread->receiver(), [job, done, thread] { job(*thread->manager(), done); }, Qt::QueuedConnection);
+    finished.acquire();
+    return true;
+}
+
+void NetWorker::shutdown()
+{
+    holder().stop();
+}
+
+} // namespace platform::net

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QNetworkAccessManager;
+
+namespace platform::net {
+
+// The one thread on which every transfer of this layer runs. It owns the network access manager, so its
+// connections stay open between calls: a thousand requests to one host pay for one connect.
+//
+// Lifetime: created on first use and kept in a function-local holder; when the application object is destroyed
+// (a post routine) the thread's event loop is quit and joined, and the manager dies on its own thread. A later
+// call (a new application object, as in some tests) starts a fresh worker.
+class NetWorker
+{
+public:
+    // Runs job on the worker thread with that thread's manager. The job must call done() exactly once, from the
+    // worker thread, when its transfer has ended; run() returns only then. The caller's thread waits on a
+    // semaphore and processes none of its events meanwhile. Returns false, without running the job, when there is
+    // no application object.
+    using Done = std::function<void()>;
+    using Job = std::function<void(QNetworkAccessManager &manager, const Done &done)>;
+    static bool run(const Job &job);
+
+    // Stops the worker thread now (normally left to the application's end).
+    static void shutdown();
+};
+
+} // namespace platform::net

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/net/httpfetch.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace platform::net {
+
+// How one transfer on the worker thread ended.
+struct TransferEnd
+{
+    bool answered = false; // a status line arrived
+    int status = 0;
+    QUrl finalUrl;
+    QString errorText;     // empty when the answer arrived whole (whatever its status)
+};
+
+// Starts a GET on the worker's manager with the layer's request settings: no content encoding asked for,
+// redirects followed (never from https down to http) up to the options' limit.
+QNetworkReply *startGet(QNetworkAccessManager &manager, const QUrl &url, const FetchOptions &options);
+
+// Calls onEnd once when the reply has finished or timeoutMs has passed since the start (the reply is aborted then).
+// The reply is deleted later, after onEnd returned; onEnd may still read it.
+void watchTransfer(QNetworkReply *reply, int timeoutMs, std::function<void(const TransferEnd &)> onEnd);
+
+} // namespace platform::net
