@@ -16,12 +16,13 @@ FetchResult fetch(const QUrl &url, const FetchOptions &options)
     }
     const bool ran = NetWorker::run([&](QNetworkAccessManager &manager, const NetWorker::Done &done) {
         QNetworkReply *reply = startGet(manager, url, options);
-        watchTransfer(reply, options.timeoutMs, [&result, reply, done](const TransferEnd &end) {
+        watchTransfer(reply, TransferTimeout::whole(options.timeoutMs), [&result, reply, done](const TransferEnd &end) {
             result.answered = end.answered;
             result.status = end.status;
             result.finalUrl = end.finalUrl;
             result.errorText = end.errorText;
-            result.body = reply->readAll();
+            if (reply->isOpen())
+                result.body = reply->readAll();
             done(); // the caller's stack (result) may be gone after this
         });
     });

@@ -36,7 +36,7 @@ QNetworkReply *startGet(QNetworkAccessManager &manager, const QUrl &url, const F
     return manager.get(request);
 }
 
-void watchTransfer(QNetworkReply *reply, int timeoutMs, std::function<void(const TransferEnd &)> onEnd)
+void watchTransfer(QNetworkReply *reply, TransferTimeout timeout, std::function<void(const TransferEnd &)> onEnd)
 {
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
@@ -59,8 +59,11 @@ void watchTransfer(QNetworkReply *reply, int timeoutMs, std::function<void(const
         reply->deleteLater();
         onEnd(end);
     });
-    if (timeoutMs > 0)
-        timer->start(timeoutMs);
+    if (timeout.ms > 0) {
+        timer->start(timeout.ms);
+        if (timeout.stall)
+            QObject::connect(reply, &QNetworkReply::downloadProgress, timer, [timer, ms = timeout.ms] { timer->start(ms); });
+    }
 }
 
 } // namespace platform::net

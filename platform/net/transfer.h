@@ -25,8 +25,17 @@ struct TransferEnd
 // redirects followed (never from https down to http) up to the options' limit.
 QNetworkReply *startGet(QNetworkAccessManager &manager, const QUrl &url, const FetchOptions &options);
 
-// Calls onEnd once when the reply has finished or timeoutMs has passed since the start (the reply is aborted then).
-// The reply is deleted later, after onEnd returned; onEnd may still read it.
-void watchTransfer(QNetworkReply *reply, int timeoutMs, std::function<void(const TransferEnd &)> onEnd);
+// When a transfer is given up: after ms in all, or (stall) when no byte has arrived for ms. 0 or less: never.
+struct TransferTimeout
+{
+    int ms = 0;
+    bool stall = false;
+    static TransferTimeout whole(int ms) { return {ms, false}; }
+    static TransferTimeout stalled(int ms) { return {ms, true}; }
+};
+
+// Calls onEnd once when the reply has finished or timed out (the reply is aborted then). The reply is deleted
+// later, after onEnd returned; onEnd may still read it.
+void watchTransfer(QNetworkReply *reply, TransferTimeout timeout, std::function<void(const TransferEnd &)> onEnd);
 
 } // namespace platform::net

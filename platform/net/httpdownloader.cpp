@@ -1,0 +1,89 @@
+#include "platform/net/httpdownloader.h"
+
+#include "platform/net/httpfetch.h"
+#include "platform/net/networker.h"
+#include "platform/net/transfer.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace platform::net {
+
+namespace {
+
+bool isSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+// Writes the final answer's body as it arrives; anything but a 2xx body is read and dropped.
+class BodySink
+{
+public:
+    BodySink(QNetworkReply *reply, std::unique_ptr<QSaveFile> file) : m_reply(reply), m_file(std::move(file)) {}
+
+    void drain()
+    {
+        if (!m_reply->isOpen()) // aborted
+            return;
+        const QByteArray chunk = m_reply->readAll();
+        if (chunk.isEmpty() || !m_writable)
+            return;
+        if (!isSuccess(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()))
+            return;
+        if (m_file->write(chunk) != chunk.size())
+            m_writable = false;
+    }
+
+    bool finish(const TransferEnd &end)
+    {
+        drain();
+        if (end.errorText.isEmpty() && end.answered && isSuccess(end.status) && m_writable)
+            return m_file->commit();
+        m_file->cancelWriting();
+        m_file.reset(); // an uncommitted save file removes its temporary file
+        return false;
+    }
+
+private:
+    QNetworkReply *m_reply;
+    std::unique_ptr<QSaveFile> m_file;
+    bool m_writable = true;
+};
+
+} // namespace
+
+bool HttpFileDownloader::downloadToFile(const QString &url, const QString &fileName)
+{
+    const QUrl requestUrl = urlFromText(url);
+    if (!isWebUrl(requestUrl) || fileName.isEmpty())
+        return false;
+
+    bool ok = false;
+    const Options options = m_options;
+    const bool ran = NetWorker::run([&](QNetworkAccessManager &manager, const NetWorker::Done &done) {
+        auto file = std::make_unique<QSaveFile>(fileName);
+        file->setDirectWriteFallback(false);
+        if (!file->open(QIODevice::WriteOnly)) {
+            done();
+            return;
+        }
+        FetchOptions fetchOptions;
+        fetchOptions.userAgent = options.userAgent;
+        fetchOptions.maxRedirects = options.maxRedirects;
+        QNetworkReply *reply = startGet(manager, requestUrl, fetchOptions);
+        reply->setReadBufferSize(256 * 1024);
+        auto sink = std::make_shared<BodySink>(reply, std::move(file));
+        QObject::connect(reply, &QIODevice::readyRead, reply, [sink] { sink->drain(); });
+        watchTransfer(reply, TransferTimeout::stalled(options.stallTimeoutMs), [&ok, sink, done](const TransferEnd &end) {
+            ok = sink->finish(end);
+            done(); // the caller's stack (ok) may be gone after this
+        });
+    });
+    return ran && ok;
+}
+
+} // namespace platform::net

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/net/filedownloader.h"
+
+#include <QByteArray>
+
+namespace platform::net {
+
+// The real downloader: a GET on the layer's worker thread (see networker.h), which keeps its connections to a host
+// open, so a list of thumbnails costs one connect. The caller's thread waits and processes none of its events. The
+// body goes straight to a temporary file beside the target, which replaces the target only on a final 2xx.
+class HttpFileDownloader final : public FileDownloader
+{
+public:
+    struct Options
+    {
+        int stallTimeoutMs = 30000; // the transfer fails when no byte arrives for this long
+        int maxRedirects = 10;
+        QByteArray userAgent;       // empty: the network layer's default
+    };
+
+    HttpFileDownloader() = default;
+    explicit HttpFileDownloader(Options options) : m_options(std::move(options)) {}
+
+    bool downloadToFile(const QString &url, const QString &fileName) override;
+
+private:
+    Options m_options;
+};
+
+} // namespace platform::net

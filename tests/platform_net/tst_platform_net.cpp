@@ -1,0 +1,322 @@
+#include "scriptedserver.h"
+
+#include "platform/net/httpdownloader.h"
+#include "platform/net/httpfetch.h"
+#include "platform/net/networker.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using platform::net::fetch;
+using platform::net::FetchOptions;
+using platform::net::HttpFileDownloader;
+using platform::net::urlFromText;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A port on 127.0.0.1 where nothing listens.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+} // namespace
+
+class TestPlatformNet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        server = std::make_unique<ScriptedServer>();
+        server->setAnswer("/ok", ScriptedServer::ok("hello"));
+        server->setAnswer("/empty", ScriptedServer::ok(""));
+        server->setAnswer("/missing", ScriptedServer::status(404, "not here"));
+        server->setAnswer("/broken", ScriptedServer::status(500, "oops"));
+        server->setAnswer("/hop", ScriptedServer::redirect("/hop2"));
+        server->setAnswer("/hop2", ScriptedServer::redirect("/ok"));
+        server->setAnswer("/hopmissing", ScriptedServer::redirect("/missing"));
+        server->setAnswer("/loop", ScriptedServer::redirect("/loop"));
+        server->setAnswer("/cut", ScriptedServer::cut("half", 100));
+        server->setAnswer("/silent", {{}, false, true});
+    }
+    void cleanup() { server.reset(); }
+
+    void fetchOutcomes_data();
+    void fetchOutcomes();
+    void fetchRefusedConnection();
+    void fetchTimesOut();
+    void fetchRefusesOtherSchemes();
+    void fetchDoesNotProcessCallerEvents();
+    void fetchFromAnotherThread();
+    void connectionIsReused();
+    void workerRestartsAfterShutdown();
+    void urlFromTextEscapesBytes_data();
+    void urlFromTextEscapesBytes();
+    void escapedUrlReachesServer();
+
+    void downloadOutcomes_data();
+    void downloadOutcomes();
+    void downloadRefusedLeavesTarget();
+    void downloadStallTimesOut();
+    void downloadRefusesBadTargets_data();
+    void downloadRefusesBadTargets();
+    void downloadLargeBody();
+    void downloadsShareOneConnection();
+
+private:
+    std::unique_ptr<ScriptedServer> server;
+};
+
+void TestPlatformNet::fetchOutcomes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QString>("finalPath");
+
+    QTest::newRow("200") << "/ok" << true << 200 << QByteArray("hello") << true << "/ok";
+    QTest::newRow("empty 200") << "/empty" << true << 200 << QByteArray() << true << "/empty";
+    QTest::newRow("404 is an answer") << "/missing" << true << 404 << QByteArray("not here") << true << "/missing";
+    QTest::newRow("500 is an answer") << "/broken" << true << 500 << QByteArray("oops") << true << "/broken";
+    QTest::newRow("two redirects") << "/hop" << true << 200 << QByteArray("hello") << true << "/ok";
+    QTest::newRow("redirect loop") << "/loop" << true << 302 << QByteArray() << false << "/loop";
+    QTest::newRow("cut body") << "/cut" << true << 200 << QByteArray("half") << false << "/cut";
+}
+
+void TestPlatformNet::fetchOutcomes()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, answered);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, complete);
+    QFETCH(QString, finalPath);
+
+    FetchOptions options;
+    options.maxRedirects = 5;
+    const auto result = fetch(QUrl(server->base() + path), options);
+    QCOMPARE(result.answered, answered);
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.errorText.isEmpty(), complete);
+    if (complete)
+        QCOMPARE(result.body, body);
+    QCOMPARE(result.finalUrl.path(), finalPath);
+}
+
+void TestPlatformNet::fetchRefusedConnection()
+{
+    const auto result = fetch(QUrl(QStringLiteral("http://127.0.0.1:%1/ok").arg(closedPort())));
+    QVERIFY(!result.answered);
+    QCOMPARE(result.status, 0);
+    QVERIFY(!result.errorText.isEmpty());
+}
+
+void TestPlatformNet::fetchTimesOut()
+{
+    FetchOptions options;
+    options.timeoutMs = 150;
+    QElapsedTimer clock;
+    clock.start();
+    const auto result = fetch(QUrl(server->base() + "/silent"), options);
+    QVERIFY(!result.answered);
+    QVERIFY(!result.errorText.isEmpty());
+    QVERIFY2(clock.elapsed() < 5000, "the time-out was not applied");
+}
+
+void TestPlatformNet::fetchRefusesOtherSchemes()
+{
+    for (const QString &url : {QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://127.0.0.1/x"),
+                               QStringLiteral(""), QStringLiteral("http://")}) {
+        const auto result = fetch(QUrl(url));
+        QVERIFY2(!result.answered && !result.errorText.isEmpty(), qPrintable(url));
+    }
+    QVERIFY(server->targets().isEmpty());
+}
+
+void TestPlatformNet::fetchDoesNotProcessCallerEvents()
+{
+    bool ran = false;
+    QTimer::singleShot(0, this, [&ran] { ran = true; });
+    QMetaObject::invokeMethod(this, [&ran] { ran = true; }, Qt::QueuedConnection);
+    QCOMPARE(fetch(QUrl(server->base() + "/ok")).body, QByteArray("hello"));
+    QVERIFY2(!ran, "the caller's events were processed during the transfer");
+    QTRY_VERIFY(ran);
+}
+
+void TestPlatformNet::fetchFromAnotherThread()
+{
+    QByteArray body;
+    std::unique_ptr<QThread> thread(QThread::create([&] { body = fetch(QUrl(server->base() + "/ok")).body; }));
+    thread->start();
+    QVERIFY(thread->wait(10000));
+    QCOMPARE(body, QByteArray("hello"));
+}
+
+void TestPlatformNet::connectionIsReused()
+{
+    for (int i = 0; i < 25; ++i)
+        QCOMPARE(fetch(QUrl(server->base() + "/ok")).status, 200);
+    QCOMPARE(server->targets().size(), 25);
+    QCOMPARE(server->connections(), 1);
+}
+
+void TestPlatformNet::workerRestartsAfterShutdown()
+{
+    QCOMPARE(fetch(QUrl(server->base() + "/ok")).status, 200);
+    platform::net::NetWorker::shutdown();
+    QCOMPARE(fetch(QUrl(server->base() + "/ok")).status, 200);
+}
+
+void TestPlatformNet::urlFromTextEscapesBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("encoded");
+
+    QTest::newRow("plain") << "http://h/a?b=c" << QByteArray("http://h/a?b=c");
+    QTest::newRow("blank") << "http://h/a?user=a b" << QByteArray("http://h/a?user=a%20b");
+    QTest::newRow("line breaks") << "http://h/a?x=1\r\nHost: evil" << QByteArray("http://h/a?x=1%0D%0AHost:%20evil");
+    QTest::newRow("tab and DEL") << QStringLiteral("http://h/?x=\t\x7f") << QByteArray("http://h/?x=%09%7F");
+    QTest::newRow("non-ASCII as UTF-8") << QStringLiteral("http://h/?x=\u00e9\u0131")
+                                        << QByteArray("http://h/?x=%C3%A9%C4%B1");
+    QTest::newRow("escapes kept") << "http://h/?tag=%C3%A7i+%22a%22" << QByteArray("http://h/?tag=%C3%A7i+%22a%22");
+    QTest::newRow("& and = kept") << "http://h/?a=1&b=2" << QByteArray("http://h/?a=1&b=2");
+}
+
+void TestPlatformNet::urlFromTextEscapesBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, encoded);
+    QCOMPARE(urlFromText(text).toEncoded(), encoded);
+}
+
+void TestPlatformNet::escapedUrlReachesServer()
+{
+    QTemporaryDir dir;
+    HttpFileDownloader downloader;
+    downloader.downloadToFile(server->base() + QStringLiteral("/ok?user=a b&tag=%C3%A7&x=\u00e9#frag"),
+                              dir.filePath("f"));
+    QCOMPARE(server->targets(), QList<QByteArray>{"/ok?user=a%20b&tag=%C3%A7&x=%C3%A9"});
+}
+
+void TestPlatformNet::downloadOutcomes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("200") << "/ok" << true << QByteArray("hello");
+    QTest::newRow("empty 200") << "/empty" << true << QByteArray();
+    QTest::newRow("redirects to 200") << "/hop" << true << QByteArray("hello");
+    QTest::newRow("404") << "/missing" << false << QByteArray("old");
+    QTest::newRow("500") << "/broken" << false << QByteArray("old");
+    QTest::newRow("redirect to 404") << "/hopmissing" << false << QByteArray("old");
+    QTest::newRow("redirect loop") << "/loop" << false << QByteArray("old");
+    QTest::newRow("cut body") << "/cut" << false << QByteArray("old");
+}
+
+void TestPlatformNet::downloadOutcomes()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, ok);
+    QFETCH(QByteArray, content);
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath("0.jpg");
+    writeFile(target, "old");
+    HttpFileDownloader downloader;
+    QCOMPARE(downloader.downloadToFile(server->base() + path, target), ok);
+    QCOMPARE(readFile(target), content);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"0.jpg"}); // no temporary left
+}
+
+void TestPlatformNet::downloadRefusedLeavesTarget()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("youtube.xml");
+    writeFile(target, "old");
+    HttpFileDownloader downloader;
+    QVERIFY(!downloader.downloadToFile(QStringLiteral("http://127.0.0.1:%1/ok").arg(closedPort()), target));
+    QCOMPARE(readFile(target), QByteArray("old"));
+}
+
+void TestPlatformNet::downloadStallTimesOut()
+{
+    QTemporaryDir dir;
+    HttpFileDownloader downloader({150, 10, {}});
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!downloader.downloadToFile(server->base() + "/silent", dir.filePath("f")));
+    QVERIFY2(clock.elapsed() < 5000, "the stall time-out was not applied");
+    QVERIFY(!QFile::exists(dir.filePath("f")));
+}
+
+void TestPlatformNet::downloadRefusesBadTargets_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("file scheme") << "file:///etc/hostname" << "f";
+    QTest::newRow("ftp scheme") << "ftp://127.0.0.1/ok" << "f";
+    QTest::newRow("empty url") << "" << "f";
+    QTest::newRow("no scheme") << "127.0.0.1/ok" << "f";
+    QTest::newRow("missing folder") << "SERVER/ok" << "nofolder/f";
+}
+
+void TestPlatformNet::downloadRefusesBadTargets()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, file);
+
+    QTemporaryDir dir;
+    HttpFileDownloader downloader;
+    QVERIFY(!downloader.downloadToFile(url.replace("SERVER", server->base()), dir.filePath(file)));
+    QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+void TestPlatformNet::downloadLargeBody()
+{
+    QByteArray big(8 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 % 251);
+    server->setAnswer("/big", ScriptedServer::ok(big, "application/octet-stream"));
+    QTemporaryDir dir;
+    HttpFileDownloader downloader;
+    QVERIFY(downloader.downloadToFile(server->base() + "/big", dir.filePath("big")));
+    QVERIFY(readFile(dir.filePath("big")) == big);
+}
+
+void TestPlatformNet::downloadsShareOneConnection()
+{
+    QTemporaryDir dir;
+    HttpFileDownloader downloader;
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir.filePath(QString::number(i) + ".jpg")));
+    QCOMPARE(server->connections(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestPlatformNet)
+#include "tst_platform_net.moc"
