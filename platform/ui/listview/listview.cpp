@@ -1,9 +1,366 @@
 #include "platform/ui/listview/listview.h"
 
+#include "platform/core/failure.h"
+#include "platform/ui/listview/listitemdelegate.h"
+#include "platform/ui/listview/listitemmodel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QStackedWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
 namespace platform {
 
-ListView::ListView(QWidget *parent) : QWidget(parent) {}
+namespace {
 
-ListView::~ListView() = default;
+// Item views lay out new rows from a zero timer; the list lays them out when it repaints.
+template <class View>
+class PromptView : public View
+{
+public:
+    using View::View;
+    void layOutNow() { View::executeDelayedItemsLayout(); }
+};
+
+using StyleListView = PromptView<QListView>;
+using ReportView = PromptView<QTreeView>;
+
+void prepareView(QAbstractItemView &view, QAbstractItemModel *model, QItemSelectionModel *selection,
+                 QAbstractItemDelegate *delegate)
+{
+    view.setModel(model);
+    QItemSelectionModel *own = view.selectionModel();
+    view.setSelectionModel(selection);
+    delete own;
+    view.setItemDelegate(delegate);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setDragEnabled(false);
+}
+
+} // namespace
+
+ListView::ListView(QWidget *parent)
+    : QWidget(parent),
+      m_model(new ListItemModel(this)),
+      m_delegate(new ListItemDelegate(this)),
+      m_selection(new QItemSelectionModel(m_model, this)),
+      m_stack(new QStackedWidget(this))
+{
+    auto *listView = new StyleListView(m_stack);
+    auto *reportView = new ReportView(m_stack);
+    m_listView = listView;
+    m_reportView = reportView;
+
+    prepareView(*m_listView, m_model, m_selection, m_delegate);
+    m_listView->setUniformItemSizes(true);
+    m_listView->setResizeMode(QListView::Adjust);
+    m_listView->setMovement(QListView::Static);
+    m_listView->setSpacing(0);
+
+    prepareView(*m_reportView, m_model, m_selection, m_delegate);
+    m_reportView->setRootIsDecorated(false);
+    m_reportView->setItemsExpandable(false);
+    m_reportView->setUniformRowHeights(true);
+    m_reportView->setAllColumnsShowFocus(true);
+    m_reportView->setSortingEnabled(false);
+    m_reportView->header()->setSectionsClickable(false);
+    m_reportView->header()->setSectionsMovable(false);
+    m_reportView->header()->setStretchLastSection(false);
+
+    m_stack->addWidget(m_listView);
+    m_stack->addWidget(m_reportView);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+
+    m_delegate->setPictureHook([this](int item, QPainter &painter, const QRect &rect) {
+        return drawPicture(item, painter, rect);
+    });
+
+    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_listView),
+                                    static_cast<QAbstractItemView *>(m_reportView)}) {
+        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+            if (index.isValid())
+                emit itemClick(index.row());
+        });
+        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+            if (index.isValid())
+                emit itemDblClick(index.row());
+        });
+    }
+
+    setView(ListStyle::Thumbnail);
+}
+
+ListView::~ListView()
+{
+    // The views go before the model and the selection they show.
+    delete m_stack;
+}
+
+void ListView::setColumns(const QList<ListColumn> &columns)
+{
+    QStringList captions;
+    m_columnWidths.clear();
+    for (const ListColumn &column : columns) {
+        captions << column.caption;
+        m_columnWidths << column.width;
+    }
+    m_model->setColumns(captions);
+    for (int i = 0; i < m_columnWidths.size(); ++i)
+        m_reportView->header()->resizeSection(i, m_columnWidths[i]);
+}
+
+QList<ListColumn> ListView::columns() const
+{
+    QList<ListColumn> result;
+    const QStringList &captions = m_model->columns();
+    for (int i = 0; i < captions.size(); ++i)
+        result.append({captions[i], m_reportView->header()->sectionSize(i)});
+    return result;
+}
+
+void ListView::setThumbnailCellSize(QSize size)
+{
+    m_delegate->setThumbnailCellSize(size);
+    configureListView(m_style);
+}
+
+QSize ListView::thumbnailCellSize() const
+{
+    return m_delegate->thumbnailCellSize();
+}
+
+void ListView::setSmallImages(const QList<QPixmap> &images)
+{
+    m_delegate->setSmallImages(images);
+    activeView()->viewport()->update();
+}
+
+void ListView::setThumbnailDrawHandler(ThumbnailDrawHandler handler)
+{
+    m_drawHandler = std::move(handler);
+}
+
+ListStyle ListView::view() const
+{
+    return m_style;
+}
+
+void ListView::setView(ListStyle style)
+{
+    m_style = style;
+    m_delegate->setListStyle(style);
+    if (style == ListStyle::Report) {
+        m_stack->setCurrentWidget(m_reportView);
+    } else {
+        configureListView(style);
+        m_stack->setCurrentWidget(m_listView);
+    }
+    const QModelIndex current = m_selection->currentIndex();
+    if (current.isValid())
+        activeView()->scrollTo(current);
+    activeView()->viewport()->update();
+}
+
+void ListView::configureListView(ListStyle style)
+{
+    if (style == ListStyle::Report)
+        return;
+    const bool columnsDown = style == ListStyle::List;
+    m_listView->setViewMode(QListView::ListMode);
+    m_listView->setFlow(columnsDown ? QListView::TopToBottom : QListView::LeftToRight);
+    m_listView->setWrapping(style != ListStyle::FilmStrip);
+    m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_listView->setVerticalScrollBarPolicy(style == ListStyle::FilmStrip || columnsDown ? Qt::ScrollBarAlwaysOff
+                                                                                          : Qt::ScrollBarAsNeeded);
+    // The delegate's cell size changes with the style; the view must measure its items again.
+    m_listView->reset();
+    m_listView->doItemsLayout();
+}
+
+int ListView::count() const
+{
+    return m_model->count();
+}
+
+int ListView::add()
+{
+    return m_model->append();
+}
+
+void ListView::clear()
+{
+    m_model->clear();
+}
+
+QString ListView::caption(int item) const
+{
+    return slot(item, 0);
+}
+
+QString ListView::slot(int item, int slot) const
+{
+    return m_model->item(item).captions.value(slot);
+}
+
+void ListView::setSlot(int item, int slot, const QString &text)
+{
+    m_model->setSlot(item, slot, text);
+}
+
+int ListView::imageIndex(int item) const
+{
+    return m_model->item(item).imageIndex;
+}
+
+void ListView::setImageIndex(int item, int index)
+{
+    m_model->setImageIndex(item, index);
+}
+
+std::optional<QByteArray> ListView::cache(int item) const
+{
+    return m_model->item(item).cache;
+}
+
+void ListView::setCache(int item, const QByteArray &block)
+{
+    m_model->setCache(item, block);
+}
+
+std::optional<qint64> ListView::rowTie(int item) const
+{
+    return m_model->item(item).rowTie;
+}
+
+void ListView::setRowTie(int item, qint64 rowId)
+{
+    m_model->setRowTie(item, rowId);
+}
+
+bool ListView::isBold(int item) const
+{
+    return m_model->item(item).bold;
+}
+
+void ListView::setBold(int item, bool bold)
+{
+    m_model->setMark(item, bold, m_model->item(item).borderColor);
+}
+
+QColor ListView::borderColor(int item) const
+{
+    return m_model->item(item).borderColor;
+}
+
+void ListView::setBorderColor(int item, const QColor &color)
+{
+    m_model->setMark(item, m_model->item(item).bold, color);
+}
+
+int ListView::selectedCount() const
+{
+    return firstSelected() < 0 ? 0 : 1;
+}
+
+int ListView::firstSelected() const
+{
+    int first = -1;
+    for (const QItemSelectionRange &range : m_selection->selection()) {
+        if (range.isValid() && (first < 0 || range.top() < first))
+            first = range.top();
+    }
+    return first;
+}
+
+void ListView::setSelected(int item)
+{
+    if (item < 0) {
+        m_selection->clearSelection();
+        return;
+    }
+    m_model->item(item); // fails for an index that names no item
+    const QModelIndex index = m_model->index(item, 0);
+    m_selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ListView::beginUpdate()
+{
+    if (m_updateDepth++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void ListView::endUpdate()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    setUpdatesEnabled(true);
+    layOutPending();
+    activeView()->viewport()->repaint();
+}
+
+void ListView::layOutPending()
+{
+    if (m_style == ListStyle::Report)
+        static_cast<ReportView *>(m_reportView)->layOutNow();
+    else
+        static_cast<StyleListView *>(m_listView)->layOutNow();
+}
+
+QAbstractItemView *ListView::activeView() const
+{
+    if (m_style == ListStyle::Report)
+        return m_reportView;
+    return m_listView;
+}
+
+QRect ListView::itemRect(int item) const
+{
+    m_model->item(item);
+    const_cast<ListView *>(this)->layOutPending();
+    return activeView()->visualRect(m_model->index(item, 0));
+}
+
+void ListView::scrollTo(int item)
+{
+    m_model->item(item);
+    layOutPending();
+    activeView()->scrollTo(m_model->index(item, 0));
+}
+
+bool ListView::drawPicture(int item, QPainter &painter, const QRect &rect)
+{
+    bool doDefault = true;
+    if (!m_drawHandler || !showsThumbnails(m_style))
+        return doDefault;
+    try {
+        m_drawHandler(item, painter, rect, doDefault);
+    } catch (const Failure &failure) {
+        reportDrawFailure(failure.message());
+    } catch (const std::exception &failure) {
+        reportDrawFailure(QString::fromUtf8(failure.what()));
+    }
+    return doDefault;
+}
+
+void ListView::reportDrawFailure(const QString &message)
+{
+    // One paint may fail for many items; the window hears of the first, once the paint is over.
+    if (m_failurePending)
+        return;
+    m_failurePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, message] {
+            m_failurePending = false;
+            emit thumbnailDrawFailed(message);
+        },
+        Qt::QueuedConnection);
+}
 
 } // namespace platform

@@ -1,17 +1,123 @@
 #pragma once
 
+#include "platform/ui/listview/liststyle.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QPixmap>
+#include <QString>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QAbstractItemView;
+class QItemSelectionModel;
+class QListView;
+class QStackedWidget;
+class QTreeView;
 
 namespace platform {
 
+class ListItemDelegate;
+class ListItemModel;
+
+// A header column of the report style.
+struct ListColumn
+{
+    QString caption;
+    int width = 50;
+};
+
 // The result list: one model of items shown through one of seven view styles.
+//
+// Items are addressed by their index in the order they were added; clearing the list
+// releases every item with its cache. Switching the style keeps items, selection and caches.
+// Any index that names no item fails with platform::Failure.
 class ListView : public QWidget
 {
     Q_OBJECT
 
 public:
+    // Draws an item's picture while the list paints it in a thumbnail style. doDefault starts
+    // true. A platform::Failure (or any std::exception) thrown here is never shown from inside
+    // the paint: it is caught and reported afterwards through thumbnailDrawFailed.
+    using ThumbnailDrawHandler =
+        std::function<void(int item, QPainter &painter, const QRect &rect, bool &doDefault)>;
+
     explicit ListView(QWidget *parent = nullptr);
     ~ListView() override;
+
+    // Configuration.
+    void setColumns(const QList<ListColumn> &columns);
+    QList<ListColumn> columns() const;
+    void setThumbnailCellSize(QSize size);
+    QSize thumbnailCellSize() const;
+    void setSmallImages(const QList<QPixmap> &images);
+    void setThumbnailDrawHandler(ThumbnailDrawHandler handler);
+
+    // The view style.
+    ListStyle view() const;
+    void setView(ListStyle style);
+
+    // Items.
+    int count() const;
+    int add();
+    void clear();
+
+    QString caption(int item) const;
+    QString slot(int item, int slot) const;
+    void setSlot(int item, int slot, const QString &text);
+    int imageIndex(int item) const;
+    void setImageIndex(int item, int index);
+    std::optional<QByteArray> cache(int item) const;
+    void setCache(int item, const QByteArray &block);
+    std::optional<qint64> rowTie(int item) const;
+    void setRowTie(int item, qint64 rowId);
+    bool isBold(int item) const;
+    void setBold(int item, bool bold);
+    QColor borderColor(int item) const;
+    void setBorderColor(int item, const QColor &color);
+
+    // Selection: at most one item.
+    int selectedCount() const;
+    int firstSelected() const;   // -1 when nothing is selected
+    void setSelected(int item);  // -1 clears the selection
+
+    // Updates: paints wait until the outermost endUpdate, which repaints the list at once.
+    void beginUpdate();
+    void endUpdate();
+    bool isUpdating() const { return m_updateDepth > 0; }
+
+    // The view that shows the current style, and where an item sits in its viewport.
+    QAbstractItemView *activeView() const;
+    QRect itemRect(int item) const;
+    void scrollTo(int item);
+
+signals:
+    void itemClick(int item);
+    void itemDblClick(int item);
+    // Queued: delivered from the event loop after the paint in which the failure happened.
+    void thumbnailDrawFailed(const QString &message);
+
+private:
+    bool drawPicture(int item, QPainter &painter, const QRect &rect);
+    void reportDrawFailure(const QString &message);
+    void configureListView(ListStyle style);
+    void layOutPending();
+
+    ListItemModel *m_model = nullptr;
+    ListItemDelegate *m_delegate = nullptr;
+    QItemSelectionModel *m_selection = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QListView *m_listView = nullptr;
+    QTreeView *m_reportView = nullptr;
+    QList<int> m_columnWidths;
+    ThumbnailDrawHandler m_drawHandler;
+    ListStyle m_style = ListStyle::Thumbnail;
+    int m_updateDepth = 0;
+    bool m_failurePending = false;
 };
 
 } // namespace platform

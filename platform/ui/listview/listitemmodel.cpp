@@ -1,0 +1,138 @@
+#include "platform/ui/listview/listitemmodel.h"
+
+#include "platform/core/failure.h"
+
+namespace platform {
+
+namespace {
+
+void requireIndex(bool valid, int index)
+{
+    if (!valid)
+        throw Failure(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+} // namespace
+
+ListItemModel::ListItemModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ListItemModel::setColumns(const QStringList &captions)
+{
+    beginResetModel();
+    m_columns = captions;
+    endResetModel();
+}
+
+int ListItemModel::append()
+{
+    const int row = count();
+    beginInsertRows({}, row, row);
+    m_items.emplace_back();
+    endInsertRows();
+    return row;
+}
+
+void ListItemModel::clear()
+{
+    beginResetModel();
+    std::vector<ListItem>().swap(m_items);
+    endResetModel();
+}
+
+const ListItem &ListItemModel::item(int item) const
+{
+    requireIndex(contains(item), item);
+    return m_items[std::size_t(item)];
+}
+
+ListItem &ListItemModel::at(int item)
+{
+    requireIndex(contains(item), item);
+    return m_items[std::size_t(item)];
+}
+
+void ListItemModel::changed(int item, int firstColumn, int lastColumn)
+{
+    emit dataChanged(index(item, firstColumn), index(item, lastColumn));
+}
+
+void ListItemModel::setSlot(int item, int slot, const QString &text)
+{
+    requireIndex(slot >= 0, slot);
+    ListItem &it = at(item);
+    while (it.captions.size() <= slot)
+        it.captions.append(QString());
+    it.captions[slot] = text;
+    if (slot < columnCount())
+        changed(item, slot, slot);
+}
+
+void ListItemModel::setImageIndex(int item, int index)
+{
+    at(item).imageIndex = index;
+    changed(item, 0, 0);
+}
+
+void ListItemModel::setMark(int item, bool bold, const QColor &borderColor)
+{
+    ListItem &it = at(item);
+    it.bold = bold;
+    it.borderColor = borderColor;
+    changed(item, 0, columnCount() - 1);
+}
+
+void ListItemModel::setCache(int item, std::optional<QByteArray> block)
+{
+    at(item).cache = std::move(block);
+}
+
+void ListItemModel::setRowTie(int item, std::optional<qint64> rowId)
+{
+    at(item).rowTie = rowId;
+}
+
+int ListItemModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+int ListItemModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : qMax(1, int(m_columns.size()));
+}
+
+QVariant ListItemModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !contains(index.row()))
+        return {};
+    const ListItem &it = m_items[std::size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return it.captions.value(index.column());
+    case ImageIndexRole:
+        return it.imageIndex;
+    case BoldRole:
+        return it.bold;
+    case BorderColorRole:
+        return it.borderColor;
+    default:
+        return {};
+    }
+}
+
+QVariant ListItemModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return m_columns.value(section);
+    return {};
+}
+
+Qt::ItemFlags ListItemModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+} // namespace platform

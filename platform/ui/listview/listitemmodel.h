@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QColor>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// One entry of the result list.
+struct ListItem
+{
+    QStringList captions;// caption slots; slot 0 is the item's caption
+    int imageIndex = -1;               // into the small-image list; -1 shows none
+    std::optional<QByteArray> cache;   // the item's thumbnail cache block, once built
+    std::optional<qint64> rowTie;      // the database row the item was listed from
+    bool bold = false;
+    QColor borderColor;                // invalid: no border
+};
+
+// The items of the list, in the order they were added, one column per caption slot.
+class ListItemModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        ImageIndexRole = Qt::UserRole + 1,
+        BoldRole,
+        BorderColorRole,
+    };
+
+    explicit ListItemModel(QObject *parent = nullptr);
+
+    void setColumns(const QStringList &captions);
+    const QStringList &columns() const { return m_columns; }
+
+    int count() const { return int(m_items.size()); }
+    int append();
+    void clear();
+
+    bool contains(int item) const { return item >= 0 && item < count(); }
+    const ListItem &item(int item) const;
+
+    // Shown parts: the views repaint what changed.
+    void setSlot(int item, int slot, const QString &text);
+    void setImageIndex(int item, int index);
+    void setMark(int item, bool bold, const QColor &borderColor);
+
+    // Parts no view shows by itself. Setting them never asks for a repaint, so a thumbnail
+    // handler may build the cache from inside a paint.
+    void setCache(int item, std::optional<QByteArray> block);
+    void setRowTie(int item, std::optional<qint64> rowId);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    ListItem &at(int item);
+    void changed(int item, int firstColumn, int lastColumn);
+
+    QStringList m_columns;
+    std::vector<ListItem> m_items;
+};
+
+} // namespace platform
