@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/xml/xmlnode.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace platform::xml {
+
+// The failure texts of this layer that callers may meet.
+inline constexpr char16_t noActiveDocumentText[] = u"No active document";
+inline constexpr char16_t notSingleTextNodeText[] = u"Element does not contain a single text node";
+QString listIndexErrorText(int index);
+
+// An XML document loaded from a file: give it a file name, make it active (which reads and parses the file) and read
+// it from its root element; making it inactive drops the tree. Text nodes holding only white space are not kept.
+// No external entity or DTD is ever fetched.
+class XmlDocument
+{
+public:
+    XmlDocument();
+    ~XmlDocument();
+    XmlDocument(const XmlDocument &) = delete;
+    XmlDocument &operator=(const XmlDocument &) = delete;
+
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &fileName) { m_fileName = fileName; }
+
+    bool active() const;
+    // true: loads the file anew (a failure to read or parse it throws platform::Failure and leaves the document
+    // inactive); false: drops the tree, so every node handle taken from it fails from now on. Idempotent.
+    void setActive(bool active);
+
+    // The root element; fails with "No active document" while inactive.
+    XmlNode documentElement() const;
+
+private:
+    QString m_fileName;
+    std::shared_ptr<DocumentState> m_state;
+};
+
+} // namespace platform::xml
