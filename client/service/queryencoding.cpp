@@ -1,0 +1,41 @@
+#include "client/service/queryencoding.h"
+
+#include <array>
+#include <utility>
+
+namespace service {
+
+QString EncodeQueryText(const QString &text)
+{
+    // Applied one after another; no replacement holds a character that a later one replaces.
+    static const std::array<std::pair<QChar, QLatin1StringView>, 14> steps{{
+        {u' ', QLatin1StringView("+")},
+        {u'"', QLatin1StringView("%22")},
+        {u'\u00f6', QLatin1StringView("%C3%B6")}, // ö
+        {u'\u00e7', QLatin1StringView("%C3%A7")}, // ç
+        {u'\u0131', QLatin1StringView("%C4%B1")}, // ı
+        {u'\u015f', QLatin1StringView("%C5%9F")}, // ş
+        {u'\u011f', QLatin1StringView("%C4%9F")}, // ğ
+        {u'\u00fc', QLatin1StringView("%C3%BC")}, // ü
+        {u'\u00d6', QLatin1StringView("%C3%96")}, // Ö
+        {u'\u00c7', QLatin1StringView("%C3%87")}, // Ç
+        {u'\u015e', QLatin1StringView("%C5%9E")}, // Ş
+        {u'\u0130', QLatin1StringView("%C4%B0")}, // İ
+        {u'\u011e', QLatin1StringView("%C4%9E")}, // Ğ
+        {u'\u00dc', QLatin1StringView("%C3%9C")}, // Ü
+    }};
+    QString result = text;
+    for (const auto &[character, replacement] : steps)
+        result.replace(character, replacement, Qt::CaseSensitive);
+    return result;
+}
+
+QString escapeUrlValue(const QString &value)
+{
+    QString result = value;
+    result.replace(u'&', QLatin1StringView("%26"));
+    result.replace(u'#', QLatin1StringView("%23"));
+    return result;
+}
+
+} // namespace service

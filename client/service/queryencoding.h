@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace service {
+
+// Free text for the `tag` key: a blank becomes "+", a double quote "%22", and each of the twelve Turkish letters
+// the percent form of its UTF-8 bytes; every other character passes unchanged.
+QString EncodeQueryText(const QString &text);
+
+// A value as it goes into a URL: "&" and "#" are sent as "%26" and "%23", so that no outside text adds a key or
+// cuts the URL short. Everything else stays as the caller built it.
+QString escapeUrlValue(const QString &value);
+
+} // namespace service

@@ -1,0 +1,58 @@
+#include "client/service/requestframe.h"
+
+#include "platform/core/failure.h"
+#include "platform/net/filedownloader.h"
+#include "platform/ui/screencursor.h"
+#include "platform/xml/xmldocument.h"
+
+#include <QFile>
+
+namespace service {
+
+namespace {
+
+class CleanUp
+{
+public:
+    CleanUp(const QString &answerPath, platform::xml::XmlDocument &document)
+        : m_answerPath(answerPath), m_document(document)
+    {
+    }
+    ~CleanUp()
+    {
+        QFile::remove(m_answerPath); // a file that cannot be removed is left; the next request overwrites it
+        platform::ui::setScreenCursor(platform::ui::ScreenCursor::Default);
+        m_document.setActive(false);
+    }
+    CleanUp(const CleanUp &) = delete;
+    CleanUp &operator=(const CleanUp &) = delete;
+
+private:
+    const QString &m_answerPath;
+    platform::xml::XmlDocument &m_document;
+};
+
+} // namespace
+
+void runAnswerRequest(platform::net::FileDownloader &downloader, const QString &url, const QString &answerPath,
+                      platform::xml::XmlDocument &document, const std::function<void()> &read)
+{
+    document.setActive(false);
+    const CleanUp cleanUp(answerPath, document);
+    if (!downloader.downloadToFile(url, answerPath)) {
+        platform::ui::setScreenCursor(platform::ui::ScreenCursor::Default);
+        throw platform::Failure(QString::fromLatin1(internetProblemText));
+    }
+    if (!QFile::exists(answerPath))
+        throw platform::Failure(QString::fromLatin1(answerFileErrorText));
+    document.setFileName(answerPath);
+    document.setActive(true);
+    read();
+}
+
+platform::xml::XmlNode mainElement(const platform::xml::XmlDocument &document)
+{
+    return document.documentElement().child(0);
+}
+
+} // namespace service

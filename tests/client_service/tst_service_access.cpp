@@ -1,0 +1,227 @@
+#include "client/service/answerfiles.h"
+#include "client/service/queryencoding.h"
+#include "client/service/requestframe.h"
+#include "client/service/serviceurls.h"
+
+#include "platform/core/failure.h"
+#include "platform/net/recordingdownloader.h"
+#include "platform/ui/screencursor.h"
+#include "platform/xml/xmldocument.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace service;
+using platform::ui::ScreenCursor;
+
+class TestServiceAccess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void encodeQueryText_data();
+    void encodeQueryText();
+    void escapeUrlValue_data();
+    void escapeUrlValue();
+    void restUrls_data();
+    void restUrls();
+    void otherUrls();
+
+    void frameReadsAnswer();
+    void frameFailures_data();
+    void frameFailures();
+    void frameCleansUpAfterReaderFailure();
+};
+
+void TestServiceAccess::encodeQueryText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("encoded");
+
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain") << "rock" << "rock";
+    QTest::newRow("cicek") << QStringLiteral("\u00e7i\u00e7ek") << "%C3%A7i%C3%A7ek";
+    QTest::newRow("Istanbul") << QStringLiteral("\u0130stanbul") << "%C4%B0stanbul";
+    QTest::newRow("blank and quotes") << "say \"hi\"" << "say+%22hi%22";
+    QTest::newRow("one blank") << " " << "+";
+    QTest::newRow("plus as typed") << "a+b" << "a+b";
+    QTest::newRow("plus from blank") << "a b" << "a+b";
+    QTest::newRow("reserved pass") << "a&b#c%d=e" << "a&b#c%d=e";
+    QTest::newRow("other letters pass") << QStringLiteral("caf\u00e9 \u0436") << QStringLiteral("caf\u00e9+\u0436");
+    QTest::newRow("all twelve letters")
+        << QStringLiteral("\u00f6\u00e7\u0131\u015f\u011f\u00fc\u00d6\u00c7\u015e\u0130\u011e\u00dc")
+        << "%C3%B6%C3%A7%C4%B1%C5%9F%C4%9F%C3%BC%C3%96%C3%87%C5%9E%C4%B0%C4%9E%C3%9C";
+    QTest::newRow("dotted i and dotless I untouched") << "iI" << "iI";
+}
+
+void TestServiceAccess::encodeQueryText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, encoded);
+    QCOMPARE(EncodeQueryText(text), encoded);
+}
+
+void TestServiceAccess::escapeUrlValue_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("escaped");
+
+    QTest::newRow("plain") << "bob" << "bob";
+    QTest::newRow("ampersand") << "a&method=x" << "a%26method=x";
+    QTest::newRow("hash") << "a#b" << "a%23b";
+    QTest::newRow("rest stays") << "a b+%22=c" << "a b+%22=c";
+}
+
+void TestServiceAccess::escapeUrlValue()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, escaped);
+    QCOMPARE(service::escapeUrlValue(value), escaped);
+}
+
+void TestServiceAccess::restUrls_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QList<RestKey>>("keys");
+    QTest::addColumn<QString>("url");
+
+    const QString base = "http://svc.test:81/api2_rest?method=";
+    QTest::newRow("by tag") << method::listByTag << QList<RestKey>{{"tag", "rock"}}
+                            << base + "youtube.videos.list_by_tag&dev_id=ABCDEFGHIJ1&tag=rock";
+    QTest::newRow("by category and tag")
+        << method::listByCategoryAndTag << QList<RestKey>{{"category_id", "10"}, {"tag", "rock"}}
+        << base + "youtube.videos.list_by_category_and_tag&dev_id=ABCDEFGHIJ1&category_id=10&tag=rock";
+    QTest::newRow("related") << method::listByRelated << QList<RestKey>{{"tag", "+music+"}}
+                             << base + "youtube.videos.list_by_related&dev_id=ABCDEFGHIJ1&tag=+music+";
+    QTest::newRow("by user") << method::listByUser << QList<RestKey>{{"user", "a b"}}
+                             << base + "youtube.videos.list_by_user&dev_id=ABCDEFGHIJ1&user=a b";
+    QTest::newRow("popular") << method::listPopular << QList<RestKey>{{"time_range", "week"}}
+                             << base + "youtube.videos.list_popular&dev_id=ABCDEFGHIJ1&time_range=week";
+    QTest::newRow("featured") << method::listFeatured << QList<RestKey>{}
+                              << base + "youtube.videos.list_featured&dev_id=ABCDEFGHIJ1";
+    QTest::newRow("favorites") << method::listFavoriteVideos << QList<RestKey>{{"user", "bob"}}
+                               << base + "youtube.users.list_favorite_videos&dev_id=ABCDEFGHIJ1&user=bob";
+    QTest::newRow("details") << method::getDetails << QList<RestKey>{{"video_id", "x1"}}
+                             << base + "youtube.videos.get_details&dev_id=ABCDEFGHIJ1&video_id=x1";
+    QTest::newRow("profile") << method::getProfile << QList<RestKey>{{"user", "bob"}}
+                             << base + "youtube.users.get_profile&dev_id=ABCDEFGHIJ1&user=bob";
+    QTest::newRow("friends") << method::listFriends << QList<RestKey>{{"user", ""}}
+                             << base + "youtube.users.list_friends&dev_id=ABCDEFGHIJ1&user=";
+    QTest::newRow("value cannot add a key") << method::listByUser << QList<RestKey>{{"user", "x&method=y#z"}}
+                                            << base + "youtube.videos.list_by_user&dev_id=ABCDEFGHIJ1&user=x%26method=y%23z";
+}
+
+void TestServiceAccess::restUrls()
+{
+    QFETCH(QString, method);
+    QFETCH(QList<RestKey>, keys);
+    QFETCH(QString, url);
+
+    const ServiceUrls urls({"svc.test:81", "feed.test", "site.test", "ABCDEFGHIJ1"});
+    QCOMPARE(urls.rest(method.toLatin1().constData(), keys), url);
+}
+
+void TestServiceAccess::otherUrls()
+{
+    const ServiceUrls urls({"svc.test", "feed.test:82", "site.test", "ABCDEFGHIJ1"});
+    QCOMPARE(urls.rss("top_rated"), QStringLiteral("http://feed.test:82/rss/global/top_rated.rss"));
+    QCOMPARE(urls.player("abc"), QStringLiteral("http://svc.test/v/abc"));
+    QCOMPARE(urls.videoFile("abc", "TOK&x=1"), QStringLiteral("http://svc.test/get_video?video_id=abc&t=TOK&x=1"));
+    QCOMPARE(urls.watch("abc"), QStringLiteral("http://svc.test/watch?v=abc"));
+    QCOMPARE(pagedUrl("http://svc.test/api2_rest?method=m&dev_id=D&tag=a", 3),
+             QStringLiteral("http://svc.test/api2_rest?method=m&dev_id=D&tag=a&page=3&per_page=50"));
+}
+
+void TestServiceAccess::frameReadsAnswer()
+{
+    QTemporaryDir dir;
+    const QString answer = dir.filePath(answerfile::list);
+    platform::net::RecordingFileDownloader downloader;
+    downloader.setBody("u", "<r><list><total>7</total></list></r>");
+    platform::xml::XmlDocument doc;
+    QString total;
+    platform::ui::setScreenCursor(ScreenCursor::HourGlass);
+    runAnswerRequest(downloader, "u", answer, doc, [&] {
+        QVERIFY(doc.active());
+        total = mainElement(doc).childByName("total").text();
+    });
+    QCOMPARE(total, QStringLiteral("7"));
+    QVERIFY(!QFile::exists(answer));
+    QVERIFY(!doc.active());
+    QCOMPARE(platform::ui::screenCursor(), ScreenCursor::Default);
+}
+
+void TestServiceAccess::frameFailures_data()
+{
+    QTest::addColumn<int>("mode"); // 0 download fails, 1 reports success without a file, 2 writes the body
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message"); // empty: any parser message
+
+    QTest::newRow("download fails") << 0 << QByteArray() << internetProblemText;
+    QTest::newRow("no answer file") << 1 << QByteArray() << answerFileErrorText;
+    QTest::newRow("empty body") << 2 << QByteArray() << "";
+    QTest::newRow("malformed") << 2 << QByteArray("<r><list>") << "";
+    QTest::newRow("root without child") << 2 << QByteArray("<r/>") << "List index out of bounds (0)";
+}
+
+void TestServiceAccess::frameFailures()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString answer = dir.filePath(answerfile::list);
+    {
+        QFile stale(answer); // left over from an earlier run: never read, gone afterwards
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("<r><list><total>99</total></list></r>");
+    }
+    platform::net::RecordingFileDownloader downloader;
+    if (mode == 1) {
+        downloader.setSucceedWithoutWriting(true);
+        QFile::remove(answer);
+    }
+    if (mode == 2)
+        downloader.setBody("u", body);
+    platform::xml::XmlDocument doc;
+    platform::ui::setScreenCursor(ScreenCursor::HourGlass);
+    bool readerRan = false;
+    QString failure;
+    try {
+        runAnswerRequest(downloader, "u", answer, doc, [&] {
+            readerRan = true;
+            mainElement(doc).childByName("total").text();
+        });
+    } catch (const platform::Failure &f) {
+        failure = f.message();
+    }
+    QVERIFY(!failure.isEmpty());
+    if (!message.isEmpty())
+        QCOMPARE(failure, message);
+    QCOMPARE(readerRan, mode == 2 && body.startsWith("<r/>"));
+    QVERIFY(!QFile::exists(answer));
+    QVERIFY(!doc.active());
+    QCOMPARE(platform::ui::screenCursor(), ScreenCursor::Default);
+    QCOMPARE(downloader.urls(), QStringList{"u"});
+}
+
+void TestServiceAccess::frameCleansUpAfterReaderFailure()
+{
+    QTemporaryDir dir;
+    const QString answer = dir.filePath(answerfile::list);
+    platform::net::RecordingFileDownloader downloader;
+    downloader.setBody("u", "<r><list><total>x</total></list></r>");
+    platform::xml::XmlDocument doc;
+    platform::ui::setScreenCursor(ScreenCursor::HourGlass);
+    QVERIFY_THROWS_EXCEPTION(platform::Failure, runAnswerRequest(downloader, "u", answer, doc, [] {
+        throw platform::Failure("'x' is not a valid integer value");
+    }));
+    QVERIFY(!QFile::exists(answer));
+    QVERIFY(!doc.active());
+    QCOMPARE(platform::ui::screenCursor(), ScreenCursor::Default);
+}
+
+QTEST_MAIN(TestServiceAccess)
+#include "tst_service_access.moc"
