@@ -1,0 +1,145 @@
+#include "platform/db/connection.h"
+
+#include "platform/core/failure.h"
+#include "platform/db/connectionstring.h"
+#include "platform/db/dataset.h"
+#include "platform/db/sqldialect.h"
+#include "platform/db/sqlerror.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <atomic>
+
+namespace platform::db {
+
+namespace {
+
+const QString ClosedConnectionMessage = QStringLiteral("Operation is not allowed when the object is closed.");
+
+QString uniqueQtName()
+{
+    static std::atomic<quint64> counter{0};
+    return QStringLiteral("klipora-db-%1").arg(++counter);
+}
+
+} // namespace
+
+Connection::Connection(QObject *parent) : QObject(parent), m_qtName(uniqueQtName()) {}
+
+Connection::~Connection()
+{
+    const auto dataSets = m_dataSets;
+    for (const QPointer<DataSet> &dataSet : dataSets) {
+        if (dataSet)
+            dataSet->setConnection(nullptr);
+    }
+    if (QSqlDatabase::contains(m_qtName)) {
+        QSqlDatabase::database(m_qtName, false).close();
+        QSqlDatabase::removeDatabase(m_qtName);
+    }
+}
+
+void Connection::setConnectionString(const QString &connectionString)
+{
+    m_connectionString = connectionString;
+}
+
+QString Connection::dataSourceOf(const QString &connectionString)
+{
+    QString source;
+    for (const auto &[key, value] : parseConnectionString(connectionString)) {
+        if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
+            source = value;
+    }
+    return source;
+}
+
+bool Connection::Connected() const
+{
+    return QSqlDatabase::contains(m_qtName) && QSqlDatabase::database(m_qtName, false).isOpen();
+}
+
+void Connection::setConnected(bool connected)
+{
+    if (connected)
+        Open();
+    else
+        Close();
+}
+
+QSqlDatabase Connection::database() const
+{
+    if (!Connected())
+        throw Failure(ClosedConnectionMessage);
+    return QSqlDatabase::database(m_qtName, false);
+}
+
+void Connection::Open()
+{
+    if (Connected())
+        return;
+    const QString source = dataSourceOf(m_connectionString);
+    if (source.isEmpty())
+        throw Failure(QStringLiteral("The connection string names no Data Source"));
+
+    // mode=rw: a missing file is an error, never an empty new database.
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath());
+    uri.setQuery(QStringLiteral("mode=rw"));
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
+        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs));
+        if (!db.open()) {
+            error = engineText(db.lastError());
+        } else {
+            // Opening alone reads nothing: a file that is no database, or one that another process holds
+            // locked, shows only at the first read.
+            QSqlQuery probe(db);
+            if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+                error = engineText(probe.lastError());
+        }
+        if (!error.isEmpty())
+            db.close();
+    }
+    if (!error.isEmpty()) {
+        QSqlDatabase::removeDatabase(m_qtName);
+        throw Failure(error);
+    }
+}
+
+void Connection::Close()
+{
+    const auto dataSets = m_dataSets;
+    for (const QPointer<DataSet> &dataSet : dataSets) {
+        if (dataSet)
+            dataSet->Close();
+    }
+    if (QSqlDatabase::contains(m_qtName)) {
+        QSqlDatabase::database(m_qtName, false).close();
+        QSqlDatabase::removeDatabase(m_qtName);
+    }
+}
+
+void Connection::Execute(const QString &sql)
+{
+    QSqlQuery query(database());
+    if (!query.exec(toEngineSql(sql)))
+        throw Failure(engineText(query.lastError()));
+    query.finish();
+}
+
+void Connection::attach(DataSet *dataSet)
+{
+    if (!m_dataSets.contains(dataSet))
+        m_dataSets.append(dataSet);
+}
+
+void Connection::detach(DataSet *dataSet)
+{
+    m_dataSets.removeAll(dataSet);
+}
+
+} // namespace platform::db

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace platform::text {
+
+// A UTF-8 INI file written key by key, each write reaching the file at once:
+// sections and keys matched without regard to ASCII case, an existing key's value replaced, a new key put
+// after its section's last line, a new section appended, CR LF line ends, a lone CR inside a value kept.
+// A missing file is created; its folder must exist. Every failure throws platform::Failure.
+class IniFile
+{
+public:
+    explicit IniFile(QString fileName);
+
+    const QString &fileName() const { return m_fileName; }
+    void writeString(const QString &section, const QString &key, const QString &value) const;
+
+private:
+    QString m_fileName;
+};
+
+} // namespace platform::text
