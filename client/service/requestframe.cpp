@@ -1,7 +1,8 @@
 #include "client/service/requestframe.h"
 
+#include "client/service/downloadtofile.h"
+
 #include "platform/core/failure.h"
-#include "platform/net/filedownloader.h"
 #include "platform/ui/screencursor.h"
 #include "platform/xml/xmldocument.h"
 
@@ -34,12 +35,12 @@ private:
 
 } // namespace
 
-void runAnswerRequest(platform::net::FileDownloader &downloader, const QString &url, const QString &answerPath,
-                      platform::xml::XmlDocument &document, const std::function<void()> &read)
+void runAnswerRequest(const QString &url, const QString &answerPath, platform::xml::XmlDocument &document,
+                      const std::function<void()> &read)
 {
     document.setActive(false);
     const CleanUp cleanUp(answerPath, document);
-    if (!downloader.downloadToFile(url, answerPath)) {
+    if (!DownloadToFile(url, answerPath)) {
         platform::ui::setScreenCursor(platform::ui::ScreenCursor::Default);
         throw platform::Failure(QString::fromLatin1(internetProblemText));
     }

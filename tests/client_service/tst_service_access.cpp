@@ -1,4 +1,5 @@
 #include "client/service/answerfiles.h"
+#include "client/service/downloadtofile.h"
 #include "client/service/queryencoding.h"
 #include "client/service/requestframe.h"
 #include "client/service/serviceurls.h"
@@ -138,11 +139,12 @@ void TestServiceAccess::frameReadsAnswer()
     QTemporaryDir dir;
     const QString answer = dir.filePath(answerfile::list);
     platform::net::RecordingFileDownloader downloader;
+    const ScopedFileDownloader installed(downloader);
     downloader.setBody("u", "<r><list><total>7</total></list></r>");
     platform::xml::XmlDocument doc;
     QString total;
     platform::ui::setScreenCursor(ScreenCursor::HourGlass);
-    runAnswerRequest(downloader, "u", answer, doc, [&] {
+    runAnswerRequest("u", answer, doc, [&] {
         QVERIFY(doc.active());
         total = mainElement(doc).childByName("total").text();
     });
@@ -179,6 +181,7 @@ void TestServiceAccess::frameFailures()
         stale.write("<r><list><total>99</total></list></r>");
     }
     platform::net::RecordingFileDownloader downloader;
+    const ScopedFileDownloader installed(downloader);
     if (mode == 1) {
         downloader.setSucceedWithoutWriting(true);
         QFile::remove(answer);
@@ -190,7 +193,7 @@ void TestServiceAccess::frameFailures()
     bool readerRan = false;
     QString failure;
     try {
-        runAnswerRequest(downloader, "u", answer, doc, [&] {
+        runAnswerRequest("u", answer, doc, [&] {
             readerRan = true;
             mainElement(doc).childByName("total").text();
         });
@@ -212,10 +215,11 @@ void TestServiceAccess::frameCleansUpAfterReaderFailure()
     QTemporaryDir dir;
     const QString answer = dir.filePath(answerfile::list);
     platform::net::RecordingFileDownloader downloader;
+    const ScopedFileDownloader installed(downloader);
     downloader.setBody("u", "<r><list><total>x</total></list></r>");
     platform::xml::XmlDocument doc;
     platform::ui::setScreenCursor(ScreenCursor::HourGlass);
-    QVERIFY_THROWS_EXCEPTION(platform::Failure, runAnswerRequest(downloader, "u", answer, doc, [] {
+    QVERIFY_THROWS_EXCEPTION(platform::Failure, runAnswerRequest("u", answer, doc, [] {
         throw platform::Failure("'x' is not a valid integer value");
     }));
     QVERIFY(!QFile::exists(answer));
