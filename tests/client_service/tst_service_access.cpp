@@ -2,6 +2,7 @@
 #include "client/service/downloadtofile.h"
 #include "client/service/queryencoding.h"
 #include "client/service/requestframe.h"
+#include "client/service/searchcategory.h"
 #include "client/service/serviceurls.h"
 
 #include "platform/core/failure.h"
@@ -28,6 +29,8 @@ private slots:
     void restUrls_data();
     void restUrls();
     void otherUrls();
+    void searchCategory_data();
+    void searchCategory();
 
     void frameReadsAnswer();
     void frameFailures_data();
@@ -132,6 +135,37 @@ void TestServiceAccess::otherUrls()
     QCOMPARE(urls.watch("abc"), QStringLiteral("http://svc.test/watch?v=abc"));
     QCOMPARE(pagedUrl("http://svc.test/api2_rest?method=m&dev_id=D&tag=a", 3),
              QStringLiteral("http://svc.test/api2_rest?method=m&dev_id=D&tag=a&page=3&per_page=50"));
+}
+
+void TestServiceAccess::searchCategory_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("url"); // after "...?method="
+
+    const QString byTag = "youtube.videos.list_by_tag&dev_id=ABCDEFGHIJ1&tag=rock";
+    const QString byCategory = "youtube.videos.list_by_category_and_tag&dev_id=ABCDEFGHIJ1&category_id=%1&tag=rock";
+    QTest::newRow("no category entry") << "(Select Category)" << byTag;
+    QTest::newRow("empty") << "" << byTag;
+    QTest::newRow("blanks only") << "   " << byTag;
+    QTest::newRow("Music") << "Music:10" << byCategory.arg("10");
+    QTest::newRow("one digit") << "Films & Animation:1" << byCategory.arg("1");
+    QTest::newRow("typed without colon") << "Sports" << byCategory.arg("Sp");
+    QTest::newRow("ends at the colon") << "Music:" << byCategory.arg("");
+    QTest::newRow("no-category entry with a blank") << "(Select Category) " << byCategory.arg("(S");
+    QTest::newRow("two colons") << "a:12:3" << byCategory.arg("12");
+    QTest::newRow("id cannot add a key") << "x:&m" << byCategory.arg("%26m");
+}
+
+void TestServiceAccess::searchCategory()
+{
+    QFETCH(QString, category);
+    QFETCH(QString, url);
+
+    const ServiceUrls urls({"h", "f", "s", "ABCDEFGHIJ1"});
+    QCOMPARE(searchRequestUrl(urls, "rock", category), "http://h/api2_rest?method=" + url);
+    QCOMPARE(categoryItems().size(), 12);
+    for (const QString &item : categoryItems())
+        QVERIFY2(categoryIdOf(item) == item.section(':', 1), qPrintable(item));
 }
 
 void TestServiceAccess::frameReadsAnswer()
