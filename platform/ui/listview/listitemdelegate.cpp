@@ -139,6 +139,14 @@ const QPixmap *ListItemDelegate::smallImage(const QModelIndex &index) const
     return &m_smallImages[image];
 }
 
+QRect ListItemDelegate::cellRect(const QStyleOptionViewItem &option) const
+{
+    // A strip or a column stretches its items across; the cell keeps its own size within.
+    if (m_style == ListStyle::Report)
+        return option.rect;
+    return QRect(option.rect.topLeft(), cellSize().boundedTo(option.rect.size()));
+}
+
 QSize ListItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (m_style == ListStyle::Report) {
@@ -175,7 +183,7 @@ void ListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
 void ListItemDelegate::paintThumbnail(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QRect cell = option.rect;
+    const QRect cell = cellRect(option);
     if (isSelected(option))
         paintSelection(p, cell.adjusted(1, 1, -1, -1));
     const QRect picture = pictureRect(cell);
@@ -196,7 +204,7 @@ void ListItemDelegate::paintThumbnail(QPainter &p, const QStyleOptionViewItem &o
 
 void ListItemDelegate::paintIcon(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QRect cell = option.rect;
+    const QRect cell = cellRect(option);
     if (isSelected(option))
         paintSelection(p, cell.adjusted(1, 1, -1, -1));
     const QRect image(cell.left() + (cell.width() - kIconImage) / 2, cell.top() + 4, kIconImage, kIconImage);
@@ -213,7 +221,7 @@ void ListItemDelegate::paintIcon(QPainter &p, const QStyleOptionViewItem &option
 
 void ListItemDelegate::paintLine(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QRect cell = option.rect;
+    const QRect cell = cellRect(option);
     if (isSelected(option))
         paintSelection(p, cell);
     QRect text = cell.adjusted(kPad + 1, 0, -kPad, 0);
@@ -244,7 +252,7 @@ void ListItemDelegate::paintLine(QPainter &p, const QStyleOptionViewItem &option
 
 void ListItemDelegate::paintTile(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QRect cell = option.rect;
+    const QRect cell = cellRect(option);
     if (isSelected(option))
         paintSelection(p, cell.adjusted(1, 1, -1, -1));
     const QRect image(cell.left() + 6, cell.top() + (cell.height() - kIconImage) / 2, kIconImage, kIconImage);

@@ -31,6 +31,8 @@ public:
     QSize cellSize() const;
     // Where an item's picture goes inside its thumbnail cell.
     QRect pictureRect(const QRect &cell) const;
+    // Where an item's cell lies inside the rectangle its view gives it.
+    QRect cellRect(const QStyleOptionViewItem &option) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

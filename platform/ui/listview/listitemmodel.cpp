@@ -86,9 +86,9 @@ void ListItemModel::setCache(int item, std::optional<QByteArray> block)
     at(item).cache = std::move(block);
 }
 
-void ListItemModel::setRowTie(int item, std::optional<qint64> rowId)
+void ListItemModel::setRowTie(int item, std::optional<quint64> row)
 {
-    at(item).rowTie = rowId;
+    at(item).rowTie = row;
 }
 
 int ListItemModel::rowCount(const QModelIndex &parent) const

@@ -16,7 +16,7 @@ struct ListItem
     QStringList captions;// caption slots; slot 0 is the item's caption
     int imageIndex = -1;               // into the small-image list; -1 shows none
     std::optional<QByteArray> cache;   // the item's thumbnail cache block, once built
-    std::optional<qint64> rowTie;      // the database row the item was listed from
+    std::optional<quint64> rowTie;     // names the database row the item was listed from
     bool bold = false;
     QColor borderColor;                // invalid: no border
 };
@@ -53,7 +53,7 @@ public:
     // Parts no view shows by itself. Setting them never asks for a repaint, so a thumbnail
     // handler may build the cache from inside a paint.
     void setCache(int item, std::optional<QByteArray> block);
-    void setRowTie(int item, std::optional<qint64> rowId);
+    void setRowTie(int item, std::optional<quint64> row);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -47,6 +47,7 @@ ListView::ListView(QWidget *parent)
     : QWidget(parent),
       m_model(new ListItemModel(this)),
       m_delegate(new ListItemDelegate(this)),
+      m_reportDelegate(new ListItemDelegate(this)),
       m_selection(new QItemSelectionModel(m_model, this)),
       m_stack(new QStackedWidget(this))
 {
@@ -61,7 +62,8 @@ ListView::ListView(QWidget *parent)
     m_listView->setMovement(QListView::Static);
     m_listView->setSpacing(0);
 
-    prepareView(*m_reportView, m_model, m_selection, m_delegate);
+    m_reportDelegate->setListStyle(ListStyle::Report);
+    prepareView(*m_reportView, m_model, m_selection, m_reportDelegate);
     m_reportView->setRootIsDecorated(false);
     m_reportView->setItemsExpandable(false);
     m_reportView->setUniformRowHeights(true);
@@ -138,6 +140,7 @@ QSize ListView::thumbnailCellSize() const
 void ListView::setSmallImages(const QList<QPixmap> &images)
 {
     m_delegate->setSmallImages(images);
+    m_reportDelegate->setSmallImages(images);
     activeView()->viewport()->update();
 }
 
@@ -154,7 +157,6 @@ ListStyle ListView::view() const
 void ListView::setView(ListStyle style)
 {
     m_style = style;
-    m_delegate->setListStyle(style);
     if (style == ListStyle::Report) {
         m_stack->setCurrentWidget(m_reportView);
     } else {
@@ -171,6 +173,7 @@ void ListView::configureListView(ListStyle style)
 {
     if (style == ListStyle::Report)
         return;
+    m_delegate->setListStyle(style);
     const bool columnsDown = style == ListStyle::List;
     m_listView->setViewMode(QListView::ListMode);
     m_listView->setFlow(columnsDown ? QListView::TopToBottom : QListView::LeftToRight);
@@ -178,8 +181,9 @@ void ListView::configureListView(ListStyle style)
     m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_listView->setVerticalScrollBarPolicy(style == ListStyle::FilmStrip || columnsDown ? Qt::ScrollBarAlwaysOff
                                                                                           : Qt::ScrollBarAsNeeded);
-    // The delegate's cell size changes with the style; the view must measure its items again.
-    m_listView->reset();
+    // The cell size changes with the style; the view must measure its items again.
+    m_listView->setUniformItemSizes(false);
+    m_listView->setUniformItemSizes(true);
     m_listView->doItemsLayout();
 }
 
@@ -233,14 +237,14 @@ void ListView::setCache(int item, const QByteArray &block)
     m_model->setCache(item, block);
 }
 
-std::optional<qint64> ListView::rowTie(int item) const
+std::optional<quint64> ListView::rowTie(int item) const
 {
     return m_model->item(item).rowTie;
 }
 
-void ListView::setRowTie(int item, qint64 rowId)
+void ListView::setRowTie(int item, quint64 row)
 {
-    m_model->setRowTie(item, rowId);
+    m_model->setRowTie(item, row);
 }
 
 bool ListView::isBold(int item) const

@@ -73,8 +73,9 @@ public:
     void setImageIndex(int item, int index);
     std::optional<QByteArray> cache(int item) const;
     void setCache(int item, const QByteArray &block);
-    std::optional<qint64> rowTie(int item) const;
-    void setRowTie(int item, qint64 rowId);
+    std::optional<quint64> rowTie(int item) const;
+    // An opaque number naming the row an item was listed from (a dataset bookmark, say).
+    void setRowTie(int item, quint64 row);
     bool isBold(int item) const;
     void setBold(int item, bool bold);
     QColor borderColor(int item) const;
@@ -108,7 +109,8 @@ private:
     void layOutPending();
 
     ListItemModel *m_model = nullptr;
-    ListItemDelegate *m_delegate = nullptr;
+    ListItemDelegate *m_delegate = nullptr;         // the styles of the list view
+    ListItemDelegate *m_reportDelegate = nullptr;   // the report view
     QItemSelectionModel *m_selection = nullptr;
     QStackedWidget *m_stack = nullptr;
     QListView *m_listView = nullptr;

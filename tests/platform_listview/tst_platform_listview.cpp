@@ -1,0 +1,332 @@
+#include "platform/core/failure.h"
+#include "platform/ui/listview/listview.h"
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+#include <set>
+
+using platform::ListStyle;
+using platform::ListView;
+
+Q_DECLARE_METATYPE(platform::ListStyle)
+
+namespace {
+
+const QList<ListStyle> kAllStyles{ListStyle::Thumbnail, ListStyle::FilmStrip, ListStyle::Icon, ListStyle::SmallIcon,
+                                  ListStyle::List,      ListStyle::Report,    ListStyle::Tile};
+
+const char *styleName(ListStyle style)
+{
+    switch (style) {
+    case ListStyle::Thumbnail: return "Thumbnail";
+    case ListStyle::FilmStrip: return "Film Strip";
+    case ListStyle::Icon: return "Icon";
+    case ListStyle::SmallIcon: return "Small Icon";
+    case ListStyle::List: return "List";
+    case ListStyle::Report: return "Report";
+    case ListStyle::Tile: return "Tile";
+    }
+    return "?";
+}
+
+QList<platform::ListColumn> fifteenColumns()
+{
+    QList<platform::ListColumn> columns;
+    for (int i = 0; i < 15; ++i)
+        columns.append({QStringLiteral("Col%1").arg(i), 40 + i});
+    return columns;
+}
+
+// A shown list of `items` items whose slot i reads "r<row>c<i>", with a draw handler that records
+// which items it was asked to draw and fills their picture rectangle with green.
+struct Fixture
+{
+    explicit Fixture(int items)
+    {
+        lv.setColumns(fifteenColumns());
+        lv.setThumbnailCellSize(QSize(115, 130));
+        lv.setSmallImages({QPixmap(16, 16)});
+        lv.resize(500, 400);
+        for (int row = 0; row < items; ++row) {
+            const int item = lv.add();
+            for (int slot = 0; slot < 15; ++slot)
+                lv.setSlot(item, slot, QStringLiteral("r%1c%2").arg(row).arg(slot));
+            lv.setImageIndex(item, 0);
+        }
+        lv.setThumbnailDrawHandler([this](int item, QPainter &painter, const QRect &rect, bool &doDefault) {
+            drawn.push_back(item);
+            rects.push_back(rect);
+            QVERIFY(doDefault);
+            painter.fillRect(rect, Qt::green);
+            if (throwFrom >= 0 && item >= throwFrom)
+                throw platform::Failure(QStringLiteral("cannot draw %1").arg(item));
+        });
+        lv.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lv));
+    }
+
+    QImage paint()
+    {
+        drawn.clear();
+        rects.clear();
+        return lv.activeView()->viewport()->grab().toImage();
+    }
+
+    ListView lv;
+    std::vector<int> drawn;
+    std::vector<QRect> rects;
+    int throwFrom = -1;
+};
+
+} // namespace
+
+class TestListView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void drawHandlerOnlyInThumbnailStyles_data();
+    void drawHandlerOnlyInThumbnailStyles();
+    void styleSwitchKeepsItemsSelectionAndCaches_data();
+    void styleSwitchKeepsItemsSelectionAndCaches();
+    void reportShowsSlotUnderItsColumn();
+    void clickAndDoubleClickCarryTheItem_data();
+    void clickAndDoubleClickCarryTheItem();
+    void disabledListIgnoresClicks();
+    void endUpdateRepaintsAtOnce();
+    void paintFailureIsReportedAfterThePaint();
+    void clearReleasesItemsAndCaches();
+    void badIndexFails_data();
+    void badIndexFails();
+};
+
+void TestListView::drawHandlerOnlyInThumbnailStyles_data()
+{
+    QTest::addColumn<ListStyle>("style");
+    QTest::addColumn<bool>("draws");
+    for (ListStyle style : kAllStyles)
+        QTest::newRow(styleName(style)) << style << platform::showsThumbnails(style);
+}
+
+void TestListView::drawHandlerOnlyInThumbnailStyles()
+{
+    QFETCH(ListStyle, style);
+    QFETCH(bool, draws);
+    Fixture f(300);
+    f.lv.setView(style);
+    const QImage shot = f.paint();
+    if (!draws) {
+        QVERIFY(f.drawn.empty());
+        return;
+    }
+    // Only the items on screen are drawn, each once, in a 100 x 90 picture inside its cell.
+    QVERIFY(!f.drawn.empty());
+    QVERIFY(f.drawn.size() < 60);
+    QCOMPARE(std::set<int>(f.drawn.begin(), f.drawn.end()).size(), f.drawn.size());
+    for (std::size_t n = 0; n < f.drawn.size(); ++n) {
+        const int item = f.drawn[n];
+        QCOMPARE(f.rects[n].size(), QSize(100, 90));
+        QVERIFY(f.lv.itemRect(item).contains(f.rects[n]));
+        QVERIFY(f.lv.activeView()->viewport()->rect().intersects(f.lv.itemRect(item)));
+    }
+    QVERIFY(std::find(f.drawn.begin(), f.drawn.end(), 0) != f.drawn.end());
+    QVERIFY(std::find(f.drawn.begin(), f.drawn.end(), 299) == f.drawn.end());
+    // What the handler painted is what shows.
+    QCOMPARE(shot.pixelColor(f.rects[0].center() * shot.devicePixelRatio()), QColor(Qt::green));
+}
+
+void TestListView::styleSwitchKeepsItemsSelectionAndCaches_data()
+{
+    QTest::addColumn<ListStyle>("from");
+    QTest::addColumn<ListStyle>("to");
+    for (ListStyle from : kAllStyles)
+        for (ListStyle to : kAllStyles)
+            if (from != to)
+                QTest::addRow("%s to %s", styleName(from), styleName(to)) << from << to;
+}
+
+void TestListView::styleSwitchKeepsItemsSelectionAndCaches()
+{
+    QFETCH(ListStyle, from);
+    QFETCH(ListStyle, to);
+    Fixture f(20);
+    f.lv.setView(from);
+    f.lv.setCache(3, QByteArray("block-3"));
+    f.lv.setRowTie(4, 77);
+    f.lv.setBold(5, true);
+    f.lv.setBorderColor(5, Qt::yellow);
+    f.lv.setSelected(7);
+    f.paint();
+
+    f.lv.setView(to);
+    f.paint();
+    QCOMPARE(f.lv.view(), to);
+    // The items are measured again for the new style.
+    const QMap<ListStyle, int> cellWidth{{ListStyle::Thumbnail, 115}, {ListStyle::FilmStrip, 115},
+                                         {ListStyle::Icon, 75},       {ListStyle::SmallIcon, 160},
+                                         {ListStyle::List, 160},      {ListStyle::Tile, 218}};
+    if (to != ListStyle::Report)
+        QCOMPARE(f.lv.itemRect(0).width(), cellWidth.value(to));
+    QCOMPARE(f.lv.count(), 20);
+    QCOMPARE(f.lv.slot(19, 14), QStringLiteral("r19c14"));
+    QCOMPARE(f.lv.cache(3), std::optional<QByteArray>("block-3"));
+    QVERIFY(!f.lv.cache(2));
+    QCOMPARE(f.lv.rowTie(4), std::optional<quint64>(77));
+    QVERIFY(f.lv.isBold(5));
+    QCOMPARE(f.lv.borderColor(5), QColor(Qt::yellow));
+    QCOMPARE(f.lv.selectedCount(), 1);
+    QCOMPARE(f.lv.firstSelected(), 7);
+    QVERIFY(f.lv.activeView()->selectionModel()->isSelected(f.lv.activeView()->model()->index(7, 0)));
+}
+
+void TestListView::reportShowsSlotUnderItsColumn()
+{
+    Fixture f(5);
+    f.lv.setView(ListStyle::Report);
+    auto *report = qobject_cast<QTreeView *>(f.lv.activeView());
+    QVERIFY(report);
+    QHeaderView *header = report->header();
+    QVERIFY(!header->isHidden());
+    QCOMPARE(header->count(), 15);
+    f.lv.setSelected(-1);
+    report->resize(2000, 400);
+    for (int column = 0; column < 15; ++column) {
+        QCOMPARE(report->model()->headerData(column, Qt::Horizontal).toString(), QStringLiteral("Col%1").arg(column));
+        QCOMPARE(header->sectionSize(column), 40 + column);
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        for (int row = 0; row < 5; ++row) {
+            const int y = report->visualRect(report->model()->index(row, 0)).center().y();
+            const QModelIndex hit = report->indexAt(QPoint(x, y));
+            QCOMPARE(hit.row(), row);
+            QCOMPARE(hit.column(), column);
+            QCOMPARE(hit.data().toString(), QStringLiteral("r%1c%2").arg(row).arg(column));
+        }
+    }
+}
+
+void TestListView::clickAndDoubleClickCarryTheItem_data()
+{
+    QTest::addColumn<ListStyle>("style");
+    for (ListStyle style : kAllStyles)
+        QTest::newRow(styleName(style)) << style;
+}
+
+void TestListView::clickAndDoubleClickCarryTheItem()
+{
+    QFETCH(ListStyle, style);
+    Fixture f(6);
+    f.lv.setView(style);
+    QSignalSpy clicks(&f.lv, &ListView::itemClick);
+    QSignalSpy doubles(&f.lv, &ListView::itemDblClick);
+    QWidget *viewport = f.lv.activeView()->viewport();
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, f.lv.itemRect(2).center());
+    QCOMPARE(clicks.size(), 1);
+    QCOMPARE(clicks.at(0).at(0).toInt(), 2);
+    QCOMPARE(f.lv.firstSelected(), 2);
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, f.lv.itemRect(4).center());
+    QCOMPARE(f.lv.firstSelected(), 4);
+    QCOMPARE(f.lv.selectedCount(), 1);
+
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, f.lv.itemRect(4).center());
+    QCOMPARE(doubles.size(), 1);
+    QCOMPARE(doubles.at(0).at(0).toInt(), 4);
+}
+
+void TestListView::disabledListIgnoresClicks()
+{
+    Fixture f(3);
+    QSignalSpy clicks(&f.lv, &ListView::itemClick);
+    f.lv.setEnabled(false);
+    QTest::mouseClick(f.lv.activeView()->viewport(), Qt::LeftButton, {}, f.lv.itemRect(1).center());
+    QCOMPARE(clicks.size(), 0);
+    QCOMPARE(f.lv.selectedCount(), 0);
+    f.lv.setEnabled(true);
+    QTest::mouseClick(f.lv.activeView()->viewport(), Qt::LeftButton, {}, f.lv.itemRect(1).center());
+    QCOMPARE(clicks.size(), 1);
+}
+
+void TestListView::endUpdateRepaintsAtOnce()
+{
+    Fixture f(0);
+    f.paint();
+    f.drawn.clear();
+    f.lv.beginUpdate();
+    f.lv.beginUpdate();
+    const int item = f.lv.add();
+    f.lv.setSlot(item, 0, QStringLiteral("new"));
+    f.lv.endUpdate();
+    QVERIFY(f.lv.isUpdating());
+    QVERIFY(f.drawn.empty());
+    f.lv.endUpdate();
+    // The outermost end paints the new item before returning, with no event processed.
+    QVERIFY(!f.lv.isUpdating());
+    QCOMPARE(f.drawn, std::vector<int>{item});
+}
+
+void TestListView::paintFailureIsReportedAfterThePaint()
+{
+    Fixture f(30);
+    f.throwFrom = 2;
+    QSignalSpy failures(&f.lv, &ListView::thumbnailDrawFailed);
+    f.paint();
+    QVERIFY(f.drawn.size() > 3);   // one failing item does not stop the others
+    QCOMPARE(failures.size(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures.at(0).at(0).toString(), QStringLiteral("cannot draw 2"));
+    // A later paint that fails again is reported again.
+    f.paint();
+    QCoreApplication::processEvents();
+    QCOMPARE(failures.size(), 2);
+}
+
+void TestListView::clearReleasesItemsAndCaches()
+{
+    Fixture f(4);
+    f.lv.setCache(0, QByteArray("old"));
+    f.lv.setRowTie(0, 5);
+    f.lv.setBold(0, true);
+    f.lv.setSelected(0);
+    f.lv.clear();
+    QCOMPARE(f.lv.count(), 0);
+    QCOMPARE(f.lv.selectedCount(), 0);
+    QCOMPARE(f.lv.columns().size(), 15);
+    const int item = f.lv.add();
+    QCOMPARE(item, 0);
+    QVERIFY(!f.lv.cache(item));
+    QVERIFY(!f.lv.rowTie(item));
+    QVERIFY(!f.lv.isBold(item));
+    QCOMPARE(f.lv.imageIndex(item), -1);
+    QCOMPARE(f.lv.slot(item, 3), QString());
+}
+
+void TestListView::badIndexFails_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("past the end") << 3;
+    QTest::newRow("negative") << -1;
+}
+
+void TestListView::badIndexFails()
+{
+    QFETCH(int, index);
+    Fixture f(3);
+    try {
+        f.lv.slot(index, 0);
+        QFAIL("no failure");
+    } catch (const platform::Failure &failure) {
+        QCOMPARE(failure.message(), QStringLiteral("List index out of bounds (%1)").arg(index));
+    }
+    QVERIFY_THROWS_EXCEPTION(platform::Failure, f.lv.setCache(index, QByteArray("x")));
+    QVERIFY_THROWS_EXCEPTION(platform::Failure, f.lv.setSelected(index == -1 ? 3 : index));
+}
+
+QTEST_MAIN(TestListView)
+#include "tst_platform_listview.moc"
