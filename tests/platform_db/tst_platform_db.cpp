@@ -1,0 +1,492 @@
+#include "data/schemafile.h"
+#include "platform/core/failure.h"
+#include "platform/db/connection.h"
+#include "platform/db/connectionstring.h"
+#include "platform/db/dataset.h"
+#include "platform/db/sqldialect.h"
+#include "platform/text/localeformats.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace platform::db;
+
+namespace {
+
+QString connectionStringFor(const QString &file)
+{
+    // The form the main window builds, every Jet key included.
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=") + file
+        + QStringLiteral(";Mode=Share Deny None;Extended Properties=\"\";"
+                         "Jet OLEDB:System database=\"\";Jet OLEDB:Registry Path=\"\";Jet OLEDB:Database Password=\"\";"
+                         "Jet OLEDB:Engine Type=5;Jet OLEDB:Database Locking Mode=1;"
+                         "Jet OLEDB:Don't Copy Locale on Compact=False;Jet OLEDB:SFP=False");
+}
+
+QString failureOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const platform::Failure &failure) {
+        return failure.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+class PlatformDbTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void parsesConnectionStrings_data();
+    void parsesConnectionStrings();
+    void rewritesTopOnlyWhenRunning_data();
+    void rewritesTopOnlyWhenRunning();
+    void readsTableNames_data();
+    void readsTableNames();
+
+    void missingFileIsNotCreated();
+    void fileThatIsNoDatabaseFailsToConnect();
+    void lockedFileFailsAfterBusyTimeout();
+    void connectionsAreIndependentAndRemovedCleanly();
+    void executeRunsAndReportsEngineText();
+    void closingConnectionClosesItsDataSets();
+
+    void fieldsHaveKindsSizesAndRequired();
+    void closedDataSetFailsWithOneMessage_data();
+    void closedDataSetFailsWithOneMessage();
+    void appendPostRoundTripsValuesAndReadsCounterBack();
+    void appendedRowsFollowTheSnapshotInAppendOrder();
+    void cancelAndSecondAppendNeverPostPendingRow();
+    void failedPostKeepsRowPendingWithEngineText();
+    void beforePostFailureCancelsThePost();
+    void integerFieldRejectsNonIntegers();
+    void bookmarkReadsWithoutMovingAndGoesStale();
+    void baseEventsFire();
+    void navigationWalksTheSnapshot();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_file;
+    std::unique_ptr<Connection> m_db;
+    std::unique_ptr<platform::text::ScopedLocaleFormats> m_formats;
+
+    std::unique_ptr<DataSet> openDataSet(const QString &sql);
+};
+
+void PlatformDbTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_file = m_dir->filePath("varnelo.mdb");
+    QVERIFY(data::createDatabase(data::schemaPath(), m_file));
+    m_db = std::make_unique<Connection>();
+    m_db->setConnectionString(connectionStringFor(m_file));
+    m_db->Open();
+    m_formats = std::make_unique<platform::text::ScopedLocaleFormats>(platform::text::LocaleFormats{
+        QLocale::c(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("HH:mm:ss"), QStringLiteral(":")});
+}
+
+void PlatformDbTest::cleanup()
+{
+    m_db.reset();
+    m_formats.reset();
+    m_dir.reset();
+}
+
+std::unique_ptr<DataSet> PlatformDbTest::openDataSet(const QString &sql)
+{
+    auto dataSet = std::make_unique<DataSet>();
+    dataSet->setConnection(m_db.get());
+    dataSet->setCommandText(sql);
+    dataSet->Open();
+    return dataSet;
+}
+
+void PlatformDbTest::parsesConnectionStrings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("source");
+    QTest::newRow("jet string") << connectionStringFor("/p/varnelo.mdb") << "/p/varnelo.mdb";
+    QTest::newRow("case and blanks") << " data source =  /a b/x.db ;Mode=Read" << "/a b/x.db";
+    QTest::newRow("quoted with semicolon") << "Data Source=\"/x;y.db\";Provider=P" << "/x;y.db";
+    QTest::newRow("doubled quote") << "Data Source='/it''s.db'" << "/it's.db";
+    QTest::newRow("none") << "Provider=P;Extended Properties=\"\"" << "";
+}
+
+void PlatformDbTest::parsesConnectionStrings()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, source);
+    QCOMPARE(Connection::dataSourceOf(text), source);
+}
+
+void PlatformDbTest::rewritesTopOnlyWhenRunning_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("top with order") << "SELECT TOP 2  * FROM [HISTORY] ORDER BY ID DESC "
+                                    << "SELECT * FROM [HISTORY] ORDER BY ID DESC LIMIT 2";
+    QTest::newRow("small letters") << "select top 5 a from t;" << "select a from t LIMIT 5";
+    QTest::newRow("no top") << "SELECT  * FROM [T]" << "SELECT  * FROM [T]";
+    QTest::newRow("top inside") << "SELECT * FROM (SELECT TOP 1 * FROM T)" << "SELECT * FROM (SELECT TOP 1 * FROM T)";
+    QTest::newRow("delete") << "DELETE FROM HISTORY" << "DELETE FROM HISTORY";
+}
+
+void PlatformDbTest::rewritesTopOnlyWhenRunning()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, engine);
+    QCOMPARE(toEngineSql(sql), engine);
+}
+
+void PlatformDbTest::readsTableNames_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("brackets") << "SELECT  * FROM [FAVORITES]" << "FAVORITES";
+    QTest::newRow("plain") << "select * from history order by id" << "history";
+    QTest::newRow("quoted") << "SELECT * FROM \"a\"\"b\"" << "a\"b";
+    QTest::newRow("none") << "SELECT 1" << "";
+}
+
+void PlatformDbTest::readsTableNames()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, table);
+    QCOMPARE(tableNameOf(sql), table);
+}
+
+void PlatformDbTest::missingFileIsNotCreated()
+{
+    Connection db;
+    const QString missing = m_dir->filePath("missing.mdb");
+    db.setConnectionString(connectionStringFor(missing));
+    QVERIFY(!failureOf([&] { db.Open(); }).isEmpty());
+    QVERIFY(!db.Connected());
+    QVERIFY(!QFile::exists(missing));
+}
+
+void PlatformDbTest::fileThatIsNoDatabaseFailsToConnect()
+{
+    const QString path = m_dir->filePath("text.mdb");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    Connection db;
+    db.setConnectionString("Data Source=" + path);
+    QVERIFY(!failureOf([&] { db.setConnected(true); }).isEmpty());
+    QVERIFY(!db.Connected());
+}
+
+void PlatformDbTest::lockedFileFailsAfterBusyTimeout()
+{
+    m_db->Execute("BEGIN EXCLUSIVE");
+    m_db->Execute("INSERT INTO HISTORY (TITLE) VALUES ('x')");
+    Connection other;
+    other.setBusyTimeoutMs(50);
+    other.setConnectionString("Data Source=" + m_file);
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(failureOf([&] { other.Open(); }).contains("locked"));
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(!other.Connected());
+    m_db->Execute("ROLLBACK");
+    other.Open();
+    QVERIFY(other.Connected());
+}
+
+void PlatformDbTest::connectionsAreIndependentAndRemovedCleanly()
+{
+    const int before = QSqlDatabase::connectionNames().size();
+    {
+        Connection a;
+        Connection b;
+        a.setConnectionString("Data Source=" + m_file);
+        b.setConnectionString("Data Source=" + m_file);
+        a.Open();
+        b.Open();
+        QCOMPARE(QSqlDatabase::connectionNames().size(), before + 2);
+        a.Close();
+        QVERIFY(!a.Connected());
+        QVERIFY(b.Connected());
+        b.Execute("DELETE FROM HISTORY");
+        a.Open();   // reconnects under its own name
+        QCOMPARE(QSqlDatabase::connectionNames().size(), before + 2);
+    }
+    QCOMPARE(QSqlDatabase::connectionNames().size(), before);
+}
+
+void PlatformDbTest::executeRunsAndReportsEngineText()
+{
+    m_db->Execute("INSERT INTO HISTORY (TITLE) VALUES ('a')");
+    m_db->Execute("DELETE FROM HISTORY");
+    auto history = openDataSet("SELECT * FROM HISTORY");
+    QCOMPARE(history->RecordCount(), 0);
+    QVERIFY(failureOf([&] { m_db->Execute("DELETE FROM NOPE"); }).contains("no such table"));
+    m_db->Close();
+    QCOMPARE(failureOf([&] { m_db->Execute("DELETE FROM HISTORY"); }),
+             QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+void PlatformDbTest::closingConnectionClosesItsDataSets()
+{
+    auto history = openDataSet("SELECT * FROM HISTORY");
+    int closes = 0;
+    history->AfterClose = [&closes](DataSet &) { ++closes; };
+    m_db->setConnected(false);
+    QVERIFY(!history->Active());
+    QCOMPARE(closes, 1);
+    history->Open();   // connects again on its own
+    QVERIFY(m_db->Connected());
+}
+
+void PlatformDbTest::fieldsHaveKindsSizesAndRequired()
+{
+    m_db->Execute("CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, N VARCHAR(10) NOT NULL, "
+                  "D INTEGER NOT NULL DEFAULT 3, M TEXT, B BLOB, W DATETIME)");
+    auto t = openDataSet("SELECT * FROM [T]");
+    QStringList names;
+    for (const Field &field : t->Fields())
+        names << field.FieldName();
+    QCOMPARE(names, QStringList({"ID", "N", "D", "M", "B", "W"}));
+    QCOMPARE(t->FieldByName("id").DataType(), FieldKind::AutoInc);
+    QCOMPARE(t->FieldByName("N").DataType(), FieldKind::WideString);
+    QCOMPARE(t->FieldByName("N").Size(), 10);
+    QCOMPARE(t->FieldByName("M").DataType(), FieldKind::WideMemo);
+    QCOMPARE(t->FieldByName("B").DataType(), FieldKind::Blob);
+    QCOMPARE(t->FieldByName("W").DataType(), FieldKind::DateTime);
+    QCOMPARE(t->FieldByName("D").DataType(), FieldKind::Integer);
+    QVERIFY(t->FieldByName("N").Required());
+    QVERIFY(!t->FieldByName("D").Required());   // has a default
+    QVERIFY(!t->FieldByName("ID").Required());  // the counter
+    QCOMPARE(failureOf([&] { t->FieldByName("NOPE"); }), QStringLiteral("Field 'NOPE' not found"));
+}
+
+void PlatformDbTest::closedDataSetFailsWithOneMessage_data()
+{
+    QTest::addColumn<std::function<void(DataSet &)>>("operation");
+    QTest::newRow("First") << std::function<void(DataSet &)>([](DataSet &d) { d.First(); });
+    QTest::newRow("Next") << std::function<void(DataSet &)>([](DataSet &d) { d.Next(); });
+    QTest::newRow("Eof") << std::function<void(DataSet &)>([](DataSet &d) { d.Eof(); });
+    QTest::newRow("RecordCount") << std::function<void(DataSet &)>([](DataSet &d) { d.RecordCount(); });
+    QTest::newRow("IsEmpty") << std::function<void(DataSet &)>([](DataSet &d) { d.IsEmpty(); });
+    QTest::newRow("Append") << std::function<void(DataSet &)>([](DataSet &d) { d.Append(); });
+    QTest::newRow("Post") << std::function<void(DataSet &)>([](DataSet &d) { d.Post(); });
+    QTest::newRow("FieldByName") << std::function<void(DataSet &)>([](DataSet &d) { d.FieldByName("ID"); });
+    QTest::newRow("kept field") << std::function<void(DataSet &)>([](DataSet &d) {
+        Field(&d, "TITLE").AsString();
+    });
+    QTest::newRow("bookmark") << std::function<void(DataSet &)>([](DataSet &d) { d.GetBookmark(); });
+}
+
+void PlatformDbTest::closedDataSetFailsWithOneMessage()
+{
+    QFETCH(std::function<void(DataSet &)>, operation);
+    auto history = openDataSet("SELECT * FROM HISTORY");
+    history->Close();
+    QCOMPARE(failureOf([&] { operation(*history); }), DataSet::ClosedMessage);
+    DataSet never;   // never opened, no connection
+    QCOMPARE(failureOf([&] { operation(never); }), DataSet::ClosedMessage);
+}
+
+void PlatformDbTest::appendPostRoundTripsValuesAndReadsCounterBack()
+{
+    auto fav = openDataSet("SELECT  * FROM [FAVORITES]");
+    const QString title = QStringLiteral("It's a \"quoted\" title'); DROP TABLE FAVORITES; --");
+    const QByteArray jpeg("\xff\xd8\x00\n\rtail", 10);
+    fav->Append();
+    fav->FieldByName("IMG").setAsBytes(jpeg);
+    fav->FieldByName("TITLE").setAsString(title);
+    fav->FieldByName("VID").setAsString("abc");
+    fav->FieldByName("HIT").setAsString("");
+    fav->FieldByName("PIC").setAsString("http://x/1.jpg");
+    fav->Post();
+    QCOMPARE(fav->state(), DataSet::State::Browse);
+    const int id = fav->FieldByName("ID").AsInteger();
+    QVERIFY(id > 0);
+
+    fav->Append();
+    fav->FieldByName("IMG").setAsBytes(QByteArray());
+    fav->Post();
+    QCOMPARE(fav->FieldByName("ID").AsInteger(), id + 1);
+
+    auto again = openDataSet("SELECT * FROM FAVORITES ORDER BY ID");
+    QCOMPARE(again->RecordCount(), 2);
+    QCOMPARE(again->FieldByName("TITLE").AsString(), title);
+    QCOMPARE(again->FieldByName("IMG").AsBytes(), jpeg);
+    QVERIFY(again->FieldByName("HIT").IsNull());
+    QCOMPARE(again->FieldByName("HIT").AsInteger(), 0);
+    again->Next();
+    QVERIFY(!again->FieldByName("IMG").IsNull());   // an empty picture is stored, not left out
+    QCOMPARE(again->FieldByName("IMG").AsBytes(), QByteArray());
+
+    auto history = openDataSet("SELECT * FROM HISTORY");
+    history->Append();
+    history->FieldByName("DATE").setAsDateTime(QDateTime(QDate(2008, 3, 7), QTime(0, 0)));
+    history->Post();
+    auto historyAgain = openDataSet("SELECT * FROM HISTORY");
+    QCOMPARE(historyAgain->FieldByName("DATE").AsDateTime(), QDateTime(QDate(2008, 3, 7), QTime(0, 0)));
+    QCOMPARE(historyAgain->FieldByName("DATE").AsString(), QStringLiteral("07.03.2008"));
+    QSqlQuery raw(m_db->database());
+    QVERIFY(raw.exec("SELECT DATE FROM HISTORY") && raw.next());
+    QCOMPARE(raw.value(0).toString(), QStringLiteral("2008-03-07 00:00:00"));
+}
+
+void PlatformDbTest::appendedRowsFollowTheSnapshotInAppendOrder()
+{
+    m_db->Execute("INSERT INTO HISTORY (VID) VALUES ('old1'), ('old2')");
+    auto history = openDataSet("SELECT * FROM HISTORY ORDER BY ID DESC");
+    for (const char *vid : {"new1", "new2"}) {
+        history->Append();
+        history->FieldByName("VID").setAsString(vid);
+        history->Post();
+    }
+    QCOMPARE(history->RecordCount(), 4);
+    QStringList walked;
+    for (history->First(); !history->Eof(); history->Next())
+        walked << history->FieldByName("VID").AsString();
+    QCOMPARE(walked, QStringList({"old2", "old1", "new1", "new2"}));
+    QCOMPARE(history->FieldByName("VID").AsString(), QStringLiteral("new2"));   // stands on the last row
+}
+
+void PlatformDbTest::cancelAndSecondAppendNeverPostPendingRow()
+{
+    auto fav = openDataSet("SELECT * FROM FAVORITES");
+    fav->Append();
+    fav->FieldByName("TITLE").setAsString("half");
+    fav->Cancel();
+    QCOMPARE(fav->RecordCount(), 0);
+    QVERIFY(fav->Eof());
+    fav->Append();
+    fav->FieldByName("TITLE").setAsString("half again");
+    fav->Append();   // the pending row is dropped, never posted
+    fav->FieldByName("TITLE").setAsString("whole");
+    fav->Post();
+    QCOMPARE(fav->RecordCount(), 1);
+    auto again = openDataSet("SELECT TITLE FROM FAVORITES");
+    QCOMPARE(again->RecordCount(), 1);
+    QCOMPARE(again->FieldByName("TITLE").AsString(), QStringLiteral("whole"));
+    QCOMPARE(failureOf([&] { again->FieldByName("TITLE").setAsString("x"); }),
+             QStringLiteral("Dataset not in edit or insert mode"));
+}
+
+void PlatformDbTest::failedPostKeepsRowPendingWithEngineText()
+{
+    auto fav = openDataSet("SELECT * FROM FAVORITES");
+    fav->Append();
+    fav->FieldByName("TITLE").setAsString(QString(101, u'x'));
+    QVERIFY(failureOf([&] { fav->Post(); }).contains("CHECK constraint failed"));
+    QCOMPARE(fav->state(), DataSet::State::Insert);
+    fav->FieldByName("TITLE").setAsString(QString(100, u'x'));
+    fav->Post();
+    QCOMPARE(fav->RecordCount(), 1);
+}
+
+void PlatformDbTest::beforePostFailureCancelsThePost()
+{
+    auto fav = openDataSet("SELECT * FROM FAVORITES");
+    int calls = 0;
+    fav->BeforePost = [&calls](DataSet &) {
+        ++calls;
+        throw platform::Failure("stop");
+    };
+    fav->Append();
+    fav->FieldByName("VID").setAsString("v");
+    QCOMPARE(failureOf([&] { fav->Post(); }), QStringLiteral("stop"));
+    QCOMPARE(calls, 1);
+    QCOMPARE(fav->state(), DataSet::State::Insert);
+    auto again = openDataSet("SELECT * FROM FAVORITES");
+    QCOMPARE(again->RecordCount(), 0);
+}
+
+void PlatformDbTest::integerFieldRejectsNonIntegers()
+{
+    auto fav = openDataSet("SELECT * FROM FAVORITES");
+    fav->Append();
+    QCOMPARE(failureOf([&] { fav->FieldByName("hit").setAsString("12,345"); }),
+             QStringLiteral("'12,345' is not a valid integer value for field 'HIT'"));
+    QCOMPARE(failureOf([&] { fav->FieldByName("HIT").setAsString("3000000000"); }),
+             QStringLiteral("'3000000000' is not a valid integer value for field 'HIT'"));
+    fav->FieldByName("HIT").setAsString("-42");
+    QCOMPARE(fav->FieldByName("HIT").AsInteger(), -42);
+    QCOMPARE(failureOf([&] { fav->FieldByName("ID").setAsInteger(5); }), QStringLiteral("Field 'ID' cannot be modified"));
+}
+
+void PlatformDbTest::bookmarkReadsWithoutMovingAndGoesStale()
+{
+    m_db->Execute("INSERT INTO FAVORITES (VID, IMG) VALUES ('a', x'01'), ('b', x'02'), ('c', x'03')");
+    auto fav = openDataSet("SELECT * FROM FAVORITES ORDER BY ID");
+    QList<Bookmark> marks;
+    for (fav->First(); !fav->Eof(); fav->Next())
+        marks << fav->GetBookmark();
+    fav->First();
+    fav->Next();
+    QCOMPARE(fav->FieldValueAt(marks[2], "IMG").toByteArray(), QByteArray("\x03"));
+    QCOMPARE(fav->FieldValueAt(marks[0], "VID").toString(), QStringLiteral("a"));
+    QCOMPARE(fav->FieldByName("VID").AsString(), QStringLiteral("b"));   // not moved
+    QVERIFY(!fav->Eof());
+
+    fav->Append();
+    const Bookmark pending = fav->GetBookmark();
+    fav->Cancel();
+    fav->Append();   // a new row in the same place must not answer for the cancelled one
+    QVERIFY(!failureOf([&] { fav->FieldValueAt(pending, "VID"); }).isEmpty());
+    fav->Cancel();
+
+    fav->Close();
+    fav->Open();
+    QVERIFY(!failureOf([&] { fav->FieldValueAt(marks[0], "VID"); }).isEmpty());
+    QVERIFY(!failureOf([&] { fav->FieldValueAt(Bookmark{}, "VID"); }).isEmpty());
+}
+
+void PlatformDbTest::baseEventsFire()
+{
+    m_db->Execute("INSERT INTO HISTORY (VID) VALUES ('a'), ('b')");
+    QStringList events;
+    DataSet history;
+    history.setConnection(m_db.get());
+    history.setCommandText("SELECT * FROM HISTORY");
+    history.BeforeOpen = [&](DataSet &) { events << "BeforeOpen"; };
+    history.AfterOpen = [&](DataSet &) { events << "AfterOpen"; };
+    history.AfterScroll = [&](DataSet &) { events << "AfterScroll"; };
+    history.AfterClose = [&](DataSet &) { events << "AfterClose"; };
+    history.BeforePost = [&](DataSet &) { events << "BeforePost"; };
+    history.Open();
+    history.Next();
+    history.Append();
+    history.Post();
+    history.Close();
+    QCOMPARE(events, QStringList({"BeforeOpen", "AfterOpen", "AfterScroll", "AfterScroll", "AfterScroll",
+                                  "BeforePost", "AfterClose"}));
+}
+
+void PlatformDbTest::navigationWalksTheSnapshot()
+{
+    auto history = openDataSet("SELECT * FROM HISTORY");
+    QVERIFY(history->Eof());
+    QVERIFY(history->IsEmpty());
+    QVERIFY(history->FieldByName("VID").IsNull());   // no row: fields read as null
+    m_db->Execute("INSERT INTO HISTORY (VID) VALUES ('a')");
+    QCOMPARE(history->RecordCount(), 0);   // a snapshot: rows written since are not seen
+    history->Close();
+    history->Open();
+    QCOMPARE(history->RecordCount(), 1);
+    QVERIFY(!history->Eof());
+    history->Next();
+    QVERIFY(history->Eof());
+    QCOMPARE(history->FieldByName("VID").AsString(), QStringLiteral("a"));
+}
+
+QTEST_GUILESS_MAIN(PlatformDbTest)
+#include "tst_platform_db.moc"
