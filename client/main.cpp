@@ -1,0 +1,43 @@
+#include "client/settings.h"
+#include "client/tfmain.h"
+#include "client/windows/tfcomment.h"
+#include "client/windows/tfsettings.h"
+#include "client/windows/tfuser.h"
+#include "platform/text/localeformats.h"
+#include "platform/ui/application.h"
+
+#include <QApplication>
+
+#include <memory>
+
+// Starts the program: the title, the four windows that live as long as it does (the main window first,
+// so that the start-up page and the database are dealt with before the others exist), and the message
+// loop, which ends when the main window is closed.
+int ProgramMain(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    platform::text::localeFormats();
+    const ClientSettings settings = ClientSettings::fromEnvironment();
+    platform::ui::Application::setTitle(QStringLiteral("www.Klipora :)"));
+
+    const auto mainWindow = std::make_unique<TfMain>(settings);
+    fMain = mainWindow.get();
+    const auto settingsWindow = std::make_unique<TfSettings>();
+    fSettings = settingsWindow.get();
+    const auto commentWindow = std::make_unique<TfComment>();
+    fComment = commentWindow.get();
+    const auto userWindow = std::make_unique<TfUser>();
+    fUser = userWindow.get();
+
+    const int result = platform::ui::Application::run(*mainWindow);
+
+    fUser = nullptr;
+    fComment = nullptr;
+    fSettings = nullptr;
+    return result;
+}
+
+int main(int argc, char *argv[])
+{
+    return ProgramMain(argc, argv);
+}

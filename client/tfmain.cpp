@@ -1,0 +1,520 @@
+#include "client/tfmain.h"
+
+#include "client/artwork.h"
+#include "client/connectionstring.h"
+#include "client/geturltext.h"
+#include "client/startuppage.h"
+#include "client/windows/tfsettings.h"
+#include "client/windows/windowstyle.h"
+#include "platform/shell/browser.h"
+#include "platform/ui/bar.h"
+#include "platform/ui/barbutton.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/glyphs.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/listview/listview.h"
+#include "platform/ui/picture.h"
+#include "platform/ui/progressitem.h"
+#include "platform/ui/textbox.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TfMain *fMain = nullptr;
+
+using platform::ui::Bar;
+using platform::ui::BarButton;
+using platform::ui::Glyph;
+using platform::ui::addMenuItem;
+using platform::ui::addSubMenu;
+using platform::ui::glyph;
+
+namespace {
+
+// The current video before any item is clicked; the comments button sends it then.
+const QString DefaultVideoId = QStringLiteral("kL1p0raV1d0");
+const QString SelectCategoryText = QStringLiteral("(Select Category)");
+constexpr int TopBarHeight = 28;
+constexpr int PanelStartWidth = 235;
+constexpr int PanelShownWidth = 240;
+
+const QStringList Categories = {
+    QStringLiteral("Films & Animation:1"), QStringLiteral("Autos & Vehicles:2"), QStringLiteral("Comedy:23"),
+    QStringLiteral("Entertainment:24"), QStringLiteral("Music:10"), QStringLiteral("News & Politics:25"),
+    QStringLiteral("People & Blogs:22"), QStringLiteral("Pets & Animals:15"), QStringLiteral("How-to & DIY:26"),
+    QStringLiteral("Sports:17"), QStringLiteral("Travel & Places:19"), QStringLiteral("Gadgets & Games:20"),
+};
+
+QLabel *wrappedLabel(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    return label;
+}
+
+QPushButton *panelButton(const QString &name, const QString &caption, const QString &hint, Glyph picture,
+                         QWidget *parent)
+{
+    auto *button = new QPushButton(glyph(picture), caption, parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setAutoDefault(false);
+    if (caption.isEmpty())
+        button->setFixedSize(25, 21);
+    return button;
+}
+
+} // namespace
+
+TfMain::TfMain(const ClientSettings &settings, const QString &appPath, QWidget *parent)
+    : QMainWindow(parent), Settings(settings)
+{
+    m_programFolder = appPath.isEmpty() ? programFolder() : appPath;
+    setObjectName(QStringLiteral("fMain"));
+    setWindowTitle(QStringLiteral("Klipora   :-)    1.0"));
+    setWindowIcon(programIcon());
+    setFont(windowFont());
+    resize(747, 551);
+    centreOnScreen(*this);
+
+    createBars();
+    createDetailsPanel();
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->hide();
+
+    tfav.setConnection(&DB);
+    tfav.setCommandText(QStringLiteral("SELECT  * FROM [FAVORITES]"));
+    tfav.KFrom = QStringLiteral("FAVORITES");
+    tfav.KLogTut = false;
+    thist.setConnection(&DB);
+    thist.KFrom = QStringLiteral("HISTORY");
+    thist.KOrder = QStringLiteral("ID DESC");
+    thist.KLogTut = false;
+
+    connectCommands();
+    setUpList();
+
+    platform::ui::guard([this] { FormCreate(this); });
+}
+
+TfMain::~TfMain()
+{
+    if (fMain == this)
+        fMain = nullptr;
+}
+
+QString TfMain::programFolder()
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+void TfMain::createBars()
+{
+    Bar1 = new platform::ui::BarManager(*this);
+
+    Bar *menu = Bar1->addBar(QStringLiteral("Menu"), Qt::TopToolBarArea);
+    cxcat = new platform::ui::ComboBox(menu);
+    cxcat->setObjectName(QStringLiteral("cxcat"));
+    cxcat->setAccessibleName(QStringLiteral("Category"));
+    cxcat->setToolTip(QStringLiteral("Search Category"));
+    cxcat->setFixedWidth(180);
+    cxcat->appendItems(QStringList{SelectCategoryText} + Categories);
+    cxcat->setText(SelectCategoryText);
+    menu->addControl(cxcat);
+    const QString searchTextCaption = QStringLiteral("Search Text:");
+    menu->addButton(QString(), searchTextCaption, searchTextCaption)->setEnabled(false);
+    cxsearch = new platform::ui::TextBox(menu);
+    cxsearch->setObjectName(QStringLiteral("cxsearch"));
+    cxsearch->setFixedWidth(200);
+    menu->addControl(cxsearch);
+    btnsearch = menu->addButton(QStringLiteral("btnsearch"), QStringLiteral("Search"), QStringLiteral("Search"),
+                                glyph(Glyph::Search), BarButton::PaintStyle::CaptionGlyph);
+    btndur = menu->addButton(QStringLiteral("btndur"), QStringLiteral("Stop"), QStringLiteral("Stop"),
+                             glyph(Glyph::Stop), BarButton::PaintStyle::CaptionGlyph);
+    btndur->setItemVisible(false);
+
+    Bar *setting = Bar1->addBar(QStringLiteral("Setting"), Qt::TopToolBarArea);
+    dxBarButton1 = setting->addButton(QStringLiteral("dxBarButton1"), QStringLiteral("Settings"),
+                                      QStringLiteral("Settings"), glyph(Glyph::Settings));
+    btntop = setting->addButton(QStringLiteral("btntop"), QStringLiteral("Allways On Top"),
+                                QStringLiteral("Allways On Top"), glyph(Glyph::StayOnTop));
+    btntop->setLowered(false);
+    dxinfo = setting->addButton(QStringLiteral("dxinfo"), QStringLiteral("Info"), QStringLiteral("Video Info"),
+                                glyph(Glyph::Info));
+    dxinfo->setLowered(true);
+    dxBarButton33 = setting->addButton(QStringLiteral("dxBarButton33"), QStringLiteral("Donate"),
+                                       QStringLiteral("Donate"), glyph(Glyph::Donate),
+                                       BarButton::PaintStyle::CaptionGlyph);
+
+    Bar *rss = Bar1->addBar(QStringLiteral("RSS"), Qt::TopToolBarArea, true);
+    QMenu *help = rss->addSubMenu(QStringLiteral("Help"));
+    dxBarButton34 = addMenuItem(help, QStringLiteral("dxBarButton34"), QStringLiteral("Help"), QStringLiteral("Help"));
+    dxBarButton36 = addMenuItem(help, QStringLiteral("dxBarButton36"), QStringLiteral("Version Check"),
+                                QStringLiteral("Version Check"));
+    dxBarButton37 = addMenuItem(help, QStringLiteral("dxBarButton37"), QStringLiteral("About"), QStringLiteral("About"));
+    dxBarButton38 = addMenuItem(help, QStringLiteral("dxBarButton38"), QStringLiteral("Clear History"),
+                                QStringLiteral("Clear History"));
+    dxBarButton26 = rss->addButton(QStringLiteral("dxBarButton26"), QStringLiteral("Favorites"),
+                                   QStringLiteral("Favorites"), glyph(Glyph::Favorites),
+                                   BarButton::PaintStyle::CaptionGlyph);
+    btnflv = rss->addButton(QStringLiteral("btnflv"), QStringLiteral("Open FLV"), QStringLiteral("Open FLV"),
+                            glyph(Glyph::OpenFile), BarButton::PaintStyle::CaptionGlyph);
+    btnHistory = rss->addButton(QStringLiteral("btnHistory"), QStringLiteral("History"),
+                                QStringLiteral("Video History"), glyph(Glyph::History));
+    QMenu *videos = rss->addSubMenu(QStringLiteral("Videos"));
+    QMenu *popular = addSubMenu(videos, QStringLiteral("Popular Videos"));
+    dxBarButton17 = addMenuItem(popular, QStringLiteral("dxBarButton17"), QStringLiteral("Today"), QStringLiteral("Today"));
+    dxBarButton18 = addMenuItem(popular, QStringLiteral("dxBarButton18"), QStringLiteral("This Week"),
+                                QStringLiteral("This Week"));
+    dxBarButton19 = addMenuItem(popular, QStringLiteral("dxBarButton19"), QStringLiteral("This Month"),
+                                QStringLiteral("This Month"));
+    dxBarButton20 = addMenuItem(popular, QStringLiteral("dxBarButton20"), QStringLiteral("All Time"),
+                                QStringLiteral("All Time"));
+    dxBarButton21 = addMenuItem(videos, QStringLiteral("dxBarButton21"), QStringLiteral("Features Videos"),
+                                QStringLiteral("Features Videos"));
+
+    Bar *other = Bar1->addBar(QStringLiteral("Other"), Qt::TopToolBarArea);
+    cxuser = new platform::ui::TextBox(other);
+    cxuser->setObjectName(QStringLiteral("cxuser"));
+    cxuser->setFixedWidth(100);
+    cxuser->setText(QStringLiteral("varnelo"));
+    other->addControl(cxuser);
+    QMenu *extra = other->addSubMenu(QStringLiteral("Extra"), QStringLiteral("dxBarSubItem8"));
+    dxBarButton22 = addMenuItem(extra, QStringLiteral("dxBarButton22"), QStringLiteral("Profile"), QStringLiteral("Profile"));
+    dxBarButton23 = addMenuItem(extra, QStringLiteral("dxBarButton23"), QStringLiteral("Favorite Videos"),
+                                QStringLiteral("Favorite Videos"));
+    dxBarButton24 = addMenuItem(extra, QStringLiteral("dxBarButton24"), QStringLiteral("Friends"), QStringLiteral("Friends"));
+    dxBarButton25 = addMenuItem(extra, QStringLiteral("dxBarButton25"), QStringLiteral("Uploaded Videos"),
+                                QStringLiteral("Uploaded Videos"));
+    QMenu *feeds = other->addSubMenu(QStringLiteral("RSS"));
+    QMenu *video = addSubMenu(feeds, QStringLiteral("Video"));
+    dxBarButton4 = addMenuItem(video, QStringLiteral("dxBarButton4"), QStringLiteral("Recently Added"),
+                               QStringLiteral("Recently Added"));
+    dxBarButton5 = addMenuItem(video, QStringLiteral("dxBarButton5"), QStringLiteral("Recently Featured"),
+                               QStringLiteral("Recently Featured"));
+    dxBarButton6 = addMenuItem(video, QStringLiteral("dxBarButton6"), QStringLiteral("Top Favorites"),
+                               QStringLiteral("Top Favorites"));
+    dxBarButton7 = addMenuItem(video, QStringLiteral("dxBarButton7"), QStringLiteral("Top Rated"), QStringLiteral("Top Rated"));
+    QMenu *viewed = addSubMenu(feeds, QStringLiteral("Most Viewed Videos"));
+    dxBarButton9 = addMenuItem(viewed, QStringLiteral("dxBarButton9"), QStringLiteral("Today"), QStringLiteral("Today"));
+    dxBarButton10 = addMenuItem(viewed, QStringLiteral("dxBarButton10"), QStringLiteral("This Week"),
+                                QStringLiteral("This Week"));
+    dxBarButton11 = addMenuItem(viewed, QStringLiteral("dxBarButton11"), QStringLiteral("This Month"),
+                                QStringLiteral("This Month"));
+    dxBarButton12 = addMenuItem(viewed, QStringLiteral("dxBarButton12"), QStringLiteral("All Time"),
+                                QStringLiteral("All Time"));
+    QMenu *discussed = addSubMenu(feeds, QStringLiteral("Most Discussed Videos"));
+    dxBarButton13 = addMenuItem(discussed, QStringLiteral("dxBarButton13"), QStringLiteral("Today"), QStringLiteral("Today"));
+    dxBarButton14 = addMenuItem(discussed, QStringLiteral("dxBarButton14"), QStringLiteral("This Week"),
+                                QStringLiteral("This Week"));
+    dxBarButton15 = addMenuItem(discussed, QStringLiteral("dxBarButton15"), QStringLiteral("This Month"),
+                                QStringLiteral("This Month"));
+    QMenu *viewType = other->addSubMenu(QStringLiteral("View Type"));
+    dxBarButton27 = addMenuItem(viewType, QStringLiteral("dxBarButton27"), QStringLiteral("Thumbnail"),
+                                QStringLiteral("Thumbnail"));
+    dxBarButton28 = addMenuItem(viewType, QStringLiteral("dxBarButton28"), QStringLiteral("List"), QStringLiteral("List"));
+    dxBarButton29 = addMenuItem(viewType, QStringLiteral("dxBarButton29"), QStringLiteral("Icon"), QStringLiteral("Icon"));
+    dxBarButton2 = addMenuItem(viewType, QStringLiteral("dxBarButton2"), QStringLiteral("Film Strip"),
+                               QStringLiteral("Film Strip"));
+    dxBarButton3 = addMenuItem(viewType, QStringLiteral("dxBarButton3"), QStringLiteral("Small Icon"),
+                               QStringLiteral("Small Icon"));
+    dxBarButton8 = addMenuItem(viewType, QStringLiteral("dxBarButton8"), QStringLiteral("Report"), QStringLiteral("Report"));
+    dxBarButton16 = addMenuItem(viewType, QStringLiteral("dxBarButton16"), QStringLiteral("Tile"), QStringLiteral("Tile"));
+
+    Bar *friendBar = Bar1->addBar(QStringLiteral("Friend"), Qt::TopToolBarArea, true);
+    cxFriend = new platform::ui::ComboBox(friendBar);
+    cxFriend->setObjectName(QStringLiteral("cxFriend"));
+    cxFriend->setFixedWidth(347);
+    friendBar->addControl(cxFriend);
+    dxBarButton31 = friendBar->addButton(QStringLiteral("dxBarButton31"), QStringLiteral("User Profile"),
+                                         QStringLiteral("User Profile"), glyph(Glyph::UserProfile));
+    friendBar->setUserClosable(true);
+    friendBar->hide();
+
+    for (int i = 0; i < Bar1->count(); ++i)
+        Bar1->bar(i)->setFixedHeight(TopBarHeight);
+
+    Bar *bottom = Bar1->addBar(QStringLiteral("Bottom"), Qt::BottomToolBarArea);
+    pb = new platform::ui::ProgressItem(bottom);
+    pb->setObjectName(QStringLiteral("pb"));
+    pb->setCaption(QStringLiteral("Finded"));
+    pb->setToolTip(QStringLiteral("Finded"));
+    bottom->addControl(pb);
+    const QString doubleClickCaption = QStringLiteral("Double Click to View Videos");
+    bottom->addButton(QString(), doubleClickCaption, doubleClickCaption)->setEnabled(false);
+    clProgressBar1 = new QProgressBar(bottom);
+    clProgressBar1->setObjectName(QStringLiteral("clProgressBar1"));
+    clProgressBar1->setFixedSize(164, 19);
+    clProgressBar1->setRange(0, 100);
+    clProgressBar1->setValue(0);
+    bottom->addControl(clProgressBar1);
+    bottom->addButton(QString(), QString(), QString());
+}
+
+void TfMain::createDetailsPanel()
+{
+    auto *client = new QWidget(this);
+    auto *clientLayout = new QHBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+    setCentralWidget(client);
+
+    lv = new platform::ListView(client);
+    lv->setObjectName(QStringLiteral("lv"));
+    clientLayout->addWidget(lv, 1);
+
+    pnlinfo = new QFrame(client);
+    pnlinfo->setObjectName(QStringLiteral("pnlinfo"));
+    pnlinfo->setFrameShape(QFrame::StyledPanel);
+    pnlinfo->setFixedWidth(PanelStartWidth);
+    clientLayout->addWidget(pnlinfo);
+    auto *panelLayout = new QVBoxLayout(pnlinfo);
+    panelLayout->setContentsMargins(2, 2, 2, 2);
+    panelLayout->setSpacing(2);
+
+    cxthumb = new platform::ui::Picture(pnlinfo);
+    cxthumb->setObjectName(QStringLiteral("cxthumb"));
+    cxthumb->setFixedHeight(159);
+    cxthumb->setPixmap(detailsPicture());
+    panelLayout->addWidget(cxthumb);
+
+    lbtitle = wrappedLabel(QStringLiteral("lbtitle"), QStringLiteral("Title"), pnlinfo);
+    lblenght = wrappedLabel(QStringLiteral("lblenght"), QStringLiteral("Lenght"), pnlinfo);
+    lbrate = wrappedLabel(QStringLiteral("lbrate"), QStringLiteral("Rating / Rate Count"), pnlinfo);
+    lbdate = wrappedLabel(QStringLiteral("lbdate"), QStringLiteral("Upload Time"), pnlinfo);
+    lbview = wrappedLabel(QStringLiteral("lbview"), QStringLiteral("Views"), pnlinfo);
+    lbdesc = wrappedLabel(QStringLiteral("lbdesc"), QStringLiteral("Description"), pnlinfo);
+    lbdesc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbdesc->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    for (QLabel *label : {lbtitle, lblenght, lbrate, lbdate, lbview})
+        panelLayout->addWidget(label);
+    panelLayout->addWidget(lbdesc, 1);
+
+    RzPanel1 = new QFrame(pnlinfo);
+    RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
+    RzPanel1->setFixedHeight(105);
+    panelLayout->addWidget(RzPanel1);
+    auto *rows = new QGridLayout(RzPanel1);
+    rows->setContentsMargins(2, 2, 2, 2);
+    rows->setHorizontalSpacing(2);
+    rows->setVerticalSpacing(3);
+    rows->setColumnStretch(1, 1);
+
+    Label1 = new QLabel(QStringLiteral("Author"), RzPanel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    cxauth = new platform::ui::TextBox(RzPanel1);
+    cxauth->setObjectName(QStringLiteral("cxauth"));
+    btnuserinfo = panelButton(QStringLiteral("btnuserinfo"), QString(), QStringLiteral("Author Informations"),
+                              Glyph::AuthorInfo, RzPanel1);
+    btnuservideo = panelButton(QStringLiteral("btnuservideo"), QString(), QStringLiteral("Authors Other Videos"),
+                               Glyph::AuthorVideos, RzPanel1);
+    rows->addWidget(Label1, 0, 0);
+    rows->addWidget(cxauth, 0, 1);
+    rows->addWidget(btnuserinfo, 0, 2);
+    rows->addWidget(btnuservideo, 0, 3);
+
+    Label3 = new QLabel(QStringLiteral("Tags"), RzPanel1);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    cxtag = new platform::ui::ComboBox(RzPanel1);
+    cxtag->setObjectName(QStringLiteral("cxtag"));
+    cxtag->setMinimumWidth(10);
+    cxtag->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    btntagsearch = panelButton(QStringLiteral("btntagsearch"), QString(), QStringLiteral("Search by Tag"),
+                               Glyph::TagSearch, RzPanel1);
+    btnrel = panelButton(QStringLiteral("btnrel"), QString(), QStringLiteral("Find Related"), Glyph::Related, RzPanel1);
+    rows->addWidget(Label3, 1, 0);
+    rows->addWidget(cxtag, 1, 1);
+    rows->addWidget(btntagsearch, 1, 2);
+    rows->addWidget(btnrel, 1, 3);
+
+    Label4 = new QLabel(QStringLiteral("Embed"), RzPanel1);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    cxEmbed = new platform::ui::TextBox(RzPanel1);
+    cxEmbed->setObjectName(QStringLiteral("cxEmbed"));
+    btnembed = panelButton(QStringLiteral("btnembed"), QString(), QStringLiteral("Copy to Clipboard"), Glyph::Copy,
+                           RzPanel1);
+    rows->addWidget(Label4, 2, 0);
+    rows->addWidget(cxEmbed, 2, 1, 1, 2);
+    rows->addWidget(btnembed, 2, 3);
+
+    auto *buttons = new QHBoxLayout();
+    buttons->setSpacing(2);
+    btnFav = panelButton(QStringLiteral("btnFav"), QStringLiteral("Favorite"), QStringLiteral("Add to Favorites"),
+                         Glyph::AddFavorite, RzPanel1);
+    btndown = panelButton(QStringLiteral("btndown"), QStringLiteral("Download"), QStringLiteral("Download Video"),
+                          Glyph::Download, RzPanel1);
+    btncomment = panelButton(QStringLiteral("btncomment"), QStringLiteral("Comments"),
+                             QStringLiteral("Comments About Video"), Glyph::Comments, RzPanel1);
+    buttons->addWidget(btnFav);
+    buttons->addWidget(btndown);
+    buttons->addWidget(btncomment, 1);
+    rows->addLayout(buttons, 3, 0, 1, 4);
+}
+
+void TfMain::connectCommands()
+{
+    using Handler = void (TfMain::*)(QObject *);
+    const auto onClick = [this](QAbstractButton *button, Handler handler) {
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button, handler] { platform::ui::guard([&] { (this->*handler)(button); }); });
+    };
+    const auto onTrigger = [this](QAction *action, Handler handler) {
+        connect(action, &QAction::triggered, this,
+                [this, action, handler] { platform::ui::guard([&] { (this->*handler)(action); }); });
+    };
+
+    onClick(btnsearch, &TfMain::btnsearchClick);
+    onClick(btndur, &TfMain::btndurClick);
+    connect(cxsearch, &platform::ui::TextBox::keyDown, this, [this](int key, Qt::KeyboardModifiers shift) {
+        platform::ui::guard([&] { cxsearchKeyDown(cxsearch, key, shift); });
+    });
+    onClick(dxBarButton1, &TfMain::dxBarButton1Click);
+    onClick(btntop, &TfMain::btntopClick);
+    onClick(dxinfo, &TfMain::dxinfoClick);
+    onClick(dxBarButton33, &TfMain::dxBarButton33Click);
+    onTrigger(dxBarButton34, &TfMain::dxBarButton34Click);
+    onTrigger(dxBarButton36, &TfMain::dxBarButton36Click);
+    onTrigger(dxBarButton37, &TfMain::dxBarButton37Click);
+    onTrigger(dxBarButton38, &TfMain::dxBarButton38Click);
+    onClick(dxBarButton26, &TfMain::dxBarButton26Click);
+    onClick(btnflv, &TfMain::btnflvClick);
+    onClick(btnHistory, &TfMain::btnHistoryClick);
+    onTrigger(dxBarButton17, &TfMain::dxBarButton17Click);
+    onTrigger(dxBarButton18, &TfMain::dxBarButton18Click);
+    onTrigger(dxBarButton19, &TfMain::dxBarButton19Click);
+    onTrigger(dxBarButton20, &TfMain::dxBarButton20Click);
+    onTrigger(dxBarButton21, &TfMain::dxBarButton21Click);
+    onTrigger(dxBarButton22, &TfMain::dxBarButton22Click);
+    onTrigger(dxBarButton23, &TfMain::dxBarButton23Click);
+    onTrigger(dxBarButton24, &TfMain::dxBarButton24Click);
+    onTrigger(dxBarButton25, &TfMain::dxBarButton25Click);
+    onTrigger(dxBarButton4, &TfMain::dxBarButton4Click);
+    onTrigger(dxBarButton5, &TfMain::dxBarButton5Click);
+    onTrigger(dxBarButton6, &TfMain::dxBarButton6Click);
+    onTrigger(dxBarButton7, &TfMain::dxBarButton7Click);
+    onTrigger(dxBarButton9, &TfMain::dxBarButton9Click);
+    onTrigger(dxBarButton10, &TfMain::dxBarButton10Click);
+    onTrigger(dxBarButton11, &TfMain::dxBarButton11Click);
+    onTrigger(dxBarButton12, &TfMain::dxBarButton12Click);
+    onTrigger(dxBarButton13, &TfMain::dxBarButton13Click);
+    onTrigger(dxBarButton14, &TfMain::dxBarButton14Click);
+    onTrigger(dxBarButton15, &TfMain::dxBarButton15Click);
+    onTrigger(dxBarButton27, &TfMain::dxBarButton27Click);
+    onTrigger(dxBarButton28, &TfMain::dxBarButton28Click);
+    onTrigger(dxBarButton29, &TfMain::dxBarButton29Click);
+    onTrigger(dxBarButton2, &TfMain::dxBarButton2Click);
+    onTrigger(dxBarButton3, &TfMain::dxBarButton3Click);
+    onTrigger(dxBarButton8, &TfMain::dxBarButton8Click);
+    onTrigger(dxBarButton16, &TfMain::dxBarButton16Click);
+    connect(cxFriend, &platform::ui::ComboBox::changed, this,
+            [this] { platform::ui::guard([this] { cxFriendChange(cxFriend); }); });
+    onClick(dxBarButton31, &TfMain::dxBarButton31Click);
+
+    connect(cxthumb, &platform::ui::Picture::clicked, this,
+            [this] { platform::ui::guard([this] { cxthumbClick(cxthumb); }); });
+    onClick(btnuserinfo, &TfMain::btnuserinfoClick);
+    onClick(btnuservideo, &TfMain::btnuservideoClick);
+    onClick(btntagsearch, &TfMain::btntagsearchClick);
+    onClick(btnrel, &TfMain::btnrelClick);
+    onClick(btnembed, &TfMain::btnembedClick);
+    onClick(btnFav, &TfMain::btnFavClick);
+    onClick(btndown, &TfMain::btndownClick);
+    onClick(btncomment, &TfMain::btncommentClick);
+}
+
+void TfMain::FormCreate(QObject *)
+{
+    CurrentVid = DefaultVideoId;
+    AppPath = m_programFolder;
+    ListMode = 0;
+    SearchThumbs = true;
+    SiteBase.clear();
+
+    SiteBase = siteBaseFromPage(GetUrlText(QStringLiteral("http://") + Settings.siteHost
+                                           + QStringLiteral("/klipora/navigate.asp")));
+
+    // A database that cannot be opened is reported, and the window opens all the same with its datasets
+    // closed; the commands that need them then fail with the data layer's messages.
+    platform::ui::guard([this] { openDatabase(); });
+}
+
+void TfMain::openDatabase()
+{
+    DB.setConnected(false);
+    DB.setConnectionString(connectionString(AppPath));
+    DB.setConnected(true);
+    thist.Open();
+    tfav.Open();
+}
+
+void TfMain::FormShow(QObject *)
+{
+    cxsearch->setFocus();
+}
+
+void TfMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        platform::ui::guard([this] { FormShow(this); });
+}
+
+void TfMain::btntopClick(QObject *)
+{
+    btntop->setLowered(!btntop->lowered());
+    // Changing a window's flags hides it; it comes back where it was.
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, btntop->lowered());
+    if (wasVisible)
+        show();
+}
+
+void TfMain::dxinfoClick(QObject *)
+{
+    dxinfo->setLowered(!dxinfo->lowered());
+    pnlinfo->setFixedWidth(dxinfo->lowered() ? PanelShownWidth : 0);
+}
+
+void TfMain::dxBarButton1Click(QObject *)
+{
+    if (fSettings)
+        platform::ui::dialogs().showModal(*fSettings);
+}
+
+void TfMain::dxBarButton33Click(QObject *)
+{
+    OpenInBrowser(QStringLiteral("http://") + Settings.siteHost + QStringLiteral("/donate.asp"));
+}
+
+void TfMain::dxBarButton34Click(QObject *)
+{
+    OpenInBrowser(QStringLiteral("http://") + Settings.siteHost + QStringLiteral("/klipora/help.asp"));
+}
+
+void TfMain::dxBarButton36Click(QObject *)
+{
+    OpenInBrowser(QStringLiteral("http://") + Settings.siteHost + QStringLiteral("/klipora/version.asp?ver=1_0"));
+}
+
+void TfMain::dxBarButton37Click(QObject *)
+{
+    OpenInBrowser(QStringLiteral("http://") + Settings.siteHost + QStringLiteral("/klipora/about.asp"));
+}
+
+void OpenInBrowser(const QString &url)
+{
+    platform::shell::openInBrowser(url);
+}

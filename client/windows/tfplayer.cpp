@@ -1,0 +1,32 @@
+#include "client/windows/tfplayer.h"
+
+#include "client/windows/windowstyle.h"
+#include "platform/ui/guard.h"
+
+#include <QCloseEvent>
+#include <QPalette>
+
+TfPlayer *fPlayer = nullptr;
+
+TfPlayer::TfPlayer(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fPlayer"));
+    makeToolWindow(*this, QStringLiteral("FLV Player"), QSize(444, 367));
+    move(0, 0);
+    QPalette buttonFace = palette();
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+    setPalette(buttonFace);
+    setAutoFillBackground(true);
+
+    Web1 = new QWidget(this);
+    Web1->setObjectName(QStringLiteral("Web1"));
+    Web1->setGeometry(rect());
+}
+
+void TfPlayer::FormClose(QObject *) {}
+
+void TfPlayer::closeEvent(QCloseEvent *event)
+{
+    platform::ui::guard([this] { FormClose(this); });
+    QWidget::closeEvent(event);
+}

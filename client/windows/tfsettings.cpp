@@ -1,0 +1,42 @@
+#include "client/windows/tfsettings.h"
+
+#include "client/windows/windowstyle.h"
+#include "platform/ui/guard.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+TfSettings *fSettings = nullptr;
+
+TfSettings::TfSettings(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fSettings"));
+    makeToolWindow(*this, QStringLiteral("fSettings"), QSize(262, 148));
+
+    chthumb = new QCheckBox(QStringLiteral("Search With Thumbnails"), this);
+    chthumb->setObjectName(QStringLiteral("chthumb"));
+    chthumb->setGeometry(8, 8, 169, 21);
+    chthumb->setChecked(true);
+
+    cxButton1 = new QPushButton(QStringLiteral("&Ok"), this);
+    cxButton1->setObjectName(QStringLiteral("cxButton1"));
+    cxButton1->setGeometry(183, 119, 75, 25);
+    cxButton1->setAutoDefault(false);
+
+    cxButton2 = new QPushButton(QStringLiteral("Clear Temp. Thumbnail Folder"), this);
+    cxButton2->setObjectName(QStringLiteral("cxButton2"));
+    cxButton2->setGeometry(8, 35, 153, 25);
+    cxButton2->setAutoDefault(false);
+
+    setTabOrder(chthumb, cxButton1);
+    setTabOrder(cxButton1, cxButton2);
+
+    connect(cxButton1, &QPushButton::clicked, this, [this] { platform::ui::guard([this] { cxButton1Click(cxButton1); }); });
+    connect(cxButton2, &QPushButton::clicked, this, [this] { platform::ui::guard([this] { cxButton2Click(cxButton2); }); });
+
+    centreOnScreen(*this);
+}
+
+void TfSettings::cxButton1Click(QObject *) {}
+
+void TfSettings::cxButton2Click(QObject *) {}

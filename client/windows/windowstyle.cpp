@@ -1,0 +1,30 @@
+#include "client/windows/windowstyle.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+QFont windowFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    return font;
+}
+
+void makeToolWindow(QWidget &window, const QString &caption, QSize clientSize)
+{
+    window.setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    window.setWindowTitle(caption);
+    window.setFont(windowFont());
+    window.setFixedSize(clientSize);
+}
+
+void centreOnScreen(QWidget &window)
+{
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}

@@ -1,0 +1,50 @@
+#include "platform/shell/launcher.h"
+
+#include <QProcess>
+
+namespace platform::shell {
+
+namespace {
+
+Launcher *installedLauncher = nullptr;
+
+} // namespace
+
+void ProcessLauncher::startDetached(const QString &program, const QStringList &arguments)
+{
+    QProcess::startDetached(program, arguments);
+}
+
+QByteArray ProcessLauncher::runForOutput(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    QProcess process;
+    process.start(program, arguments, QIODevice::ReadOnly);
+    if (!process.waitForStarted(timeoutMs))
+        return {};
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+Launcher &launcher()
+{
+    static ProcessLauncher processLauncher;
+    return installedLauncher ? *installedLauncher : processLauncher;
+}
+
+ScopedLauncher::ScopedLauncher(Launcher &launcher) : m_previous(installedLauncher)
+{
+    installedLauncher = &launcher;
+}
+
+ScopedLauncher::~ScopedLauncher()
+{
+    installedLauncher = m_previous;
+}
+
+} // namespace platform::shell

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/shell/launcher.h"
+
+#include <QHash>
+#include <QList>
+
+namespace platform::shell {
+
+// A launcher for tests: records each start and starts nothing; a run answers with the output set for its
+// program (nothing by default).
+class LaunchRecorder : public Launcher
+{
+public:
+    struct Start
+    {
+        QString program;
+        QStringList arguments;
+    };
+
+    void startDetached(const QString &program, const QStringList &arguments) override
+    {
+        starts.append({program, arguments});
+    }
+    QByteArray runForOutput(const QString &program, const QStringList &arguments, int) override
+    {
+        runs.append({program, arguments});
+        return outputs.value(program);
+    }
+
+    QList<Start> starts;
+    QList<Start> runs;
+    QHash<QString, QByteArray> outputs;
+};
+
+// Records the launches for as long as it lives.
+class ScopedLaunchRecorder : public LaunchRecorder
+{
+public:
+    ScopedLaunchRecorder() : m_scope(*this) {}
+
+private:
+    ScopedLauncher m_scope;
+};
+
+} // namespace platform::shell

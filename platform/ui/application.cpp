@@ -1,0 +1,102 @@
+#include "platform/ui/application.h"
+
+#include "platform/ui/messagesink.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace platform::ui {
+
+namespace {
+
+QString applicationTitle;
+std::function<void(int)> processMessagesHook;
+int processMessagesCount = 0;
+
+// Ends the loop once the main window has been closed. The check runs after the close has been decided,
+// so a close that the window refuses leaves the program running.
+class MainWindowCloseWatcher : public QObject
+{
+public:
+    explicit MainWindowCloseWatcher(QWidget &window) : QObject(&window), m_window(&window)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Close) {
+            QTimer::singleShot(0, this, [this] {
+                if (m_window && !m_window->isVisible())
+                    QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
+void Application::setTitle(const QString &title)
+{
+    applicationTitle = title;
+}
+
+QString Application::title()
+{
+    return applicationTitle;
+}
+
+int Application::run(QWidget &mainWindow)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    new MainWindowCloseWatcher(mainWindow);   // owned by the window
+    mainWindow.show();
+    return QApplication::exec();
+}
+
+void Application::processMessages()
+{
+    if (processMessagesHook)
+        processMessagesHook(++processMessagesCount);
+    QCoreApplication::processEvents();
+}
+
+QString Application::errorText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void Application::handleException(const QString &message)
+{
+    messageSink().errorBox(applicationTitle, errorText(message));
+}
+
+void Application::showMessage(const QString &text)
+{
+    messageSink().plainBox(applicationTitle, text);
+}
+
+ScopedProcessMessagesHook::ScopedProcessMessagesHook(std::function<void(int)> hook)
+    : m_previous(std::move(processMessagesHook)), m_previousCount(processMessagesCount)
+{
+    processMessagesHook = std::move(hook);
+    processMessagesCount = 0;
+}
+
+ScopedProcessMessagesHook::~ScopedProcessMessagesHook()
+{
+    processMessagesHook = std::move(m_previous);
+    processMessagesCount = m_previousCount;
+}
+
+} // namespace platform::ui

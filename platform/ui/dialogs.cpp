@@ -1,0 +1,60 @@
+#include "platform/ui/dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+
+namespace platform::ui {
+
+namespace {
+
+Dialogs *installedDialogs = nullptr;
+
+QString runFileDialog(QFileDialog::AcceptMode mode, const QString &filter, const QString &fileName)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(filter);
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+int QtDialogs::showModal(QDialog &window)
+{
+    return window.exec();
+}
+
+QString QtDialogs::openFileName(const QString &filter, const QString &fileName)
+{
+    return runFileDialog(QFileDialog::AcceptOpen, filter, fileName);
+}
+
+QString QtDialogs::saveFileName(const QString &filter, const QString &fileName)
+{
+    return runFileDialog(QFileDialog::AcceptSave, filter, fileName);
+}
+
+Dialogs &dialogs()
+{
+    static QtDialogs qtDialogs;
+    return installedDialogs ? *installedDialogs : qtDialogs;
+}
+
+ScopedDialogs::ScopedDialogs(Dialogs &dialogs) : m_previous(installedDialogs)
+{
+    installedDialogs = &dialogs;
+}
+
+ScopedDialogs::~ScopedDialogs()
+{
+    installedDialogs = m_previous;
+}
+
+} // namespace platform::ui

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+namespace platform::ui {
+
+// Where the program's message boxes go: the error box of the application's error handler and the plain
+// box of short confirmations. The program shows real boxes; tests install a recorder.
+class MessageSink
+{
+public:
+    virtual ~MessageSink() = default;
+
+    // A box with the error icon and an OK button.
+    virtual void errorBox(const QString &caption, const QString &text) = 0;
+    // A box without an icon, with an OK button.
+    virtual void plainBox(const QString &caption, const QString &text) = 0;
+};
+
+// Shows modal Qt message boxes.
+class QtMessageSink : public MessageSink
+{
+public:
+    void errorBox(const QString &caption, const QString &text) override;
+    void plainBox(const QString &caption, const QString &text) override;
+};
+
+// The sink in use: the one installed last, or Qt's boxes.
+MessageSink &messageSink();
+
+// Installs a sink for as long as the object lives and puts the previous one back afterwards.
+class ScopedMessageSink
+{
+public:
+    explicit ScopedMessageSink(MessageSink &sink);
+    ~ScopedMessageSink();
+    ScopedMessageSink(const ScopedMessageSink &) = delete;
+    ScopedMessageSink &operator=(const ScopedMessageSink &) = delete;
+
+private:
+    MessageSink *m_previous;
+};
+
+} // namespace platform::ui

@@ -1,0 +1,22 @@
+#include "platform/ui/picture.h"
+
+#include <QMouseEvent>
+
+namespace platform::ui {
+
+Picture::Picture(QWidget *parent) : QLabel(parent)
+{
+    setScaledContents(true);
+    setMinimumSize(1, 1);
+}
+
+void Picture::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit clicked();
+        return;
+    }
+    QLabel::mouseReleaseEvent(event);
+}
+
+} // namespace platform::ui

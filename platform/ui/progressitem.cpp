@@ -1,0 +1,55 @@
+#include "platform/ui/progressitem.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+
+namespace platform::ui {
+
+ProgressItem::ProgressItem(QWidget *parent)
+    : QWidget(parent), m_caption(new QLabel(this)), m_bar(new QProgressBar(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setSpacing(6);
+    layout->addWidget(m_caption);
+    layout->addWidget(m_bar);
+    m_bar->setTextVisible(false);
+    m_bar->setFixedSize(150, 16);
+    refresh();
+}
+
+QString ProgressItem::caption() const
+{
+    return m_caption->text();
+}
+
+void ProgressItem::setCaption(const QString &caption)
+{
+    m_caption->setText(caption);
+}
+
+void ProgressItem::setMax(int max)
+{
+    m_max = max;
+    refresh();
+}
+
+void ProgressItem::setPosition(int position)
+{
+    m_position = position;
+    refresh();
+}
+
+void ProgressItem::refresh()
+{
+    // A negative Max leaves 0 as the only position.
+    const int top = std::max(0, m_max);
+    m_position = std::clamp(m_position, 0, top);
+    m_bar->setRange(0, top);
+    m_bar->setValue(m_position);
+}
+
+} // namespace platform::ui

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+namespace platform::ui {
+
+// A progress item on a bar: a caption beside a bar that shows Position out of Max. Position stays within
+// 0 and Max, whatever value it is given.
+class ProgressItem : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ProgressItem(QWidget *parent = nullptr);
+
+    QString caption() const;
+    void setCaption(const QString &caption);
+
+    int max() const { return m_max; }
+    void setMax(int max);
+    int position() const { return m_position; }
+    void setPosition(int position);
+
+private:
+    void refresh();
+
+    QLabel *m_caption;
+    QProgressBar *m_bar;
+    int m_max = 100;
+    int m_position = 0;
+};
+
+} // namespace platform::ui

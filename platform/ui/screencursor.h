@@ -1,0 +1,12 @@
+#pragma once
+
+namespace platform::ui {
+
+enum class ScreenCursor { Default, HourGlass };
+
+// The screen cursor is one value, not a stack: setting Default removes every override at once, however
+// many times the hourglass was set before.
+void setScreenCursor(ScreenCursor cursor);
+ScreenCursor screenCursor();
+
+} // namespace platform::ui
