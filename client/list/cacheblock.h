@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QBuffer>
+#include <QImage>
+#include <QIODevice>
+
+// The thumbnail cache block, an in-memory format: a signed 32-bit little-endian length n, then n bytes
+// of the picture as a BMP file image. n = 0 holds no picture; a reader takes any n below 1 as none.
+// A source that ends early fails with "Stream read error", a target that takes fewer bytes with
+// "Stream write error" (platform::Failure).
+
+// Writes the source's whole content, whatever its position, as one block.
+void WriteStreamBlock(QIODevice &target, const QBuffer &source);
+// Writes the picture as one block; no picture (or an empty one) gives the length 0 alone.
+void SaveGraphicBlock(QIODevice &target, const QImage *graphic);
+// Reads one block from the source's position into the target's content, leaving the target's position
+// alone; false, with the target untouched, for a block without picture.
+bool ReadStreamBlock(QIODevice &source, QBuffer &target);
+// Reads one block and, when it holds a picture and a graphic is given, loads the graphic from it.
+// The block is consumed either way.
+bool LoadGraphicBlock(QIODevice &source, QImage *graphic);

@@ -1,0 +1,6 @@
+#include "client/list/thumbnailfile.h"
+
+QString thumbnailFileName(const QString &appPath, const QString &number)
+{
+    return appPath + QStringLiteral("Temp/") + number + QStringLiteral(".jpg");
+}
