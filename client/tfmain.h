@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/list/video.h"
+#include "client/service/requestsequence.h"
 #include "client/settings.h"
 #include "dataaccess/tjordb.h"
 #include "dataaccess/tjordset.h"
@@ -257,6 +258,22 @@ private:
     // ---- End of the result list section. ----
 
     // ---- Service requests section: members and helpers of the service requests go here. ----
+    // Numbers the requests that share xmldoc, "youtube.xml" and lv (the list requests, the feeds, the friends
+    // list); one that a newer one superseded ends quietly at its next message processing.
+    service::RequestSequence ListRequests;
+    // Search (paged) or VidSearch (one page) (tfmain_requests.cpp).
+    void listRequest(const QString &url, bool paged);
+    // The children of one list answer into lv; found counts on across the pages of one request.
+    void fillList(const platform::xml::XmlNode &list, int total, int &found,
+                  const service::RequestSequence::Ticket &ticket);
+    // Processes waiting messages once; throws service::Superseded when a newer request started meanwhile.
+    void processRequestMessages(const service::RequestSequence::Ticket &ticket);
+    // "Stop" in the place of "Search" while a list request runs, and back.
+    void showSearchRunning(bool running);
+    // Before a command's own request: sets StopFlag, lets messages be processed four times, closes xmldoc.
+    void stopRunningRequest();
+    // The answer file of that name in the program folder.
+    QString answerFile(const char *name) const;
     // ---- End of the service requests section. ----
 };
 
