@@ -1,0 +1,261 @@
+#include "logfixture.h"
+
+#include "data/schemafile.h"
+#include "dataaccess/tjordb.h"
+#include "dataaccess/tjordset.h"
+#include "platform/core/failure.h"
+
+#include <QDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QString failureOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const platform::Failure &failure) {
+        return failure.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TJorDSetTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void hooksThatFireAndThoseThatDoNot();
+    void commandTextKeptOnlyWithKTemizle();
+    void beforeOpenFailureIsLoggedAndOpenGoesOn();
+    void openFailureOfTheDatabaseIsNotLogged();
+    void adoTextIsExpandedAndClearedOnClose();
+    void topWithOrderLimitsRowsWhileTextKeepsTop();
+    void quotedTitleRoundTripsThroughAppendAndPost();
+    void noOperationLogWithoutKLogTut();
+    void operationLogHoldsTheLatestPostOnly();
+    void failingBeforePostStillLeavesTheRecordInTheLog();
+
+private:
+    std::unique_ptr<LogFixture> m_logs;
+    std::unique_ptr<TJORDB> m_db;
+    std::unique_ptr<TJorDSet> m_hist;
+
+    void addHistoryRows(int count);
+};
+
+void TJorDSetTest::init()
+{
+    m_logs = std::make_unique<LogFixture>();
+    const QString file = m_logs->root.filePath("varnelo.mdb");
+    QVERIFY(data::createDatabase(data::schemaPath(), file));
+    m_db = std::make_unique<TJORDB>();
+    m_db->setConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=" + file
+                              + ";Mode=Share Deny None;Extended Properties=\"\";Jet OLEDB:Engine Type=5");
+    m_db->setConnected(true);
+    m_hist = std::make_unique<TJorDSet>();
+    m_hist->setConnection(m_db.get());
+    m_hist->KFrom = "HISTORY";
+    m_hist->KOrder = "ID DESC";
+}
+
+void TJorDSetTest::cleanup()
+{
+    m_hist.reset();
+    m_db.reset();
+    m_logs.reset();
+}
+
+void TJorDSetTest::addHistoryRows(int count)
+{
+    for (int i = 1; i <= count; ++i)
+        m_db->Execute(QStringLiteral("INSERT INTO HISTORY (VID) VALUES ('v%1')").arg(i));
+}
+
+void TJorDSetTest::hooksThatFireAndThoseThatDoNot()
+{
+    addHistoryRows(2);
+    QStringList events;
+    m_hist->BeforeOpen = [&](platform::db::DataSet &) { events << "BeforeOpen"; };
+    m_hist->AfterOpen = [&](platform::db::DataSet &) { events << "AfterOpen"; };
+    m_hist->AfterScroll = [&](platform::db::DataSet &) { events << "AfterScroll"; };
+    m_hist->AfterClose = [&](platform::db::DataSet &) { events << "AfterClose"; };
+    m_hist->BeforePost = [&](platform::db::DataSet &) { events << "BeforePost"; };
+    m_hist->Open();
+    QCOMPARE(events, QStringList({"BeforeOpen"}));   // no AfterOpen, no opening AfterScroll
+    QVERIFY(!m_hist->ControlsDisabled());
+    QCOMPARE(m_hist->FieldByName("VID").AsString(), QStringLiteral("v2"));
+    m_hist->Next();
+    m_hist->Append();
+    m_hist->Post();
+    m_hist->Close();
+    QCOMPARE(events, QStringList({"BeforeOpen", "AfterScroll", "AfterScroll", "BeforePost", "AfterClose"}));
+    QVERIFY(!QDir(m_logs->base()).exists());   // nothing logged
+}
+
+void TJorDSetTest::commandTextKeptOnlyWithKTemizle()
+{
+    m_hist->Open();
+    m_hist->Close();
+    QCOMPARE(m_hist->CommandText(), QString());
+    m_hist->KTemizle = true;
+    m_hist->Open();
+    m_hist->Close();
+    QCOMPARE(m_hist->CommandText(), QStringLiteral("SELECT  * FROM [HISTORY] ORDER BY ID DESC "));
+}
+
+void TJorDSetTest::beforeOpenFailureIsLoggedAndOpenGoesOn()
+{
+    addHistoryRows(2);
+    m_hist->BeforeOpen = [](platform::db::DataSet &) { throw platform::Failure("refused"); };
+    m_hist->Open();
+    QVERIFY(m_hist->Active());
+    QCOMPARE(m_hist->RecordCount(), 2);
+    QVERIFY(!m_hist->ControlsDisabled());
+    const QByteArray text = "SELECT  * FROM [HISTORY] ORDER BY ID DESC ";
+    QCOMPARE(LogFixture::read(m_logs->errorLog()),
+             "[07.03.2008]\r\n14:03:07 : " + QString::fromUtf8("Kullanıcı").toUtf8() + "=" + text + "\r" + text
+                 + "\r\n");
+
+    // A handler that changes the text before failing wins: the open runs its text.
+    m_hist->Close();
+    m_hist->BeforeOpen = [](platform::db::DataSet &d) {
+        d.setCommandText("SELECT * FROM HISTORY WHERE VID='v1'");
+        throw platform::Failure("refused");
+    };
+    m_hist->Open();
+    QCOMPARE(m_hist->RecordCount(), 1);
+}
+
+void TJorDSetTest::openFailureOfTheDatabaseIsNotLogged()
+{
+    TJorDSet nope;
+    nope.setConnection(m_db.get());
+    nope.KFrom = "NOPE";
+    QVERIFY(failureOf([&] { nope.Open(); }).contains("no such table"));
+    QVERIFY(!nope.Active());
+    QCOMPARE(nope.CommandText(), QStringLiteral("SELECT  * FROM [NOPE]"));
+    QVERIFY(!QDir(m_logs->base()).exists());
+}
+
+void TJorDSetTest::adoTextIsExpandedAndClearedOnClose()
+{
+    m_db->Execute("INSERT INTO HISTORY (VID) VALUES ('001'), ('002')");
+    TJorDSet ado;
+    ado.setConnection(m_db.get());
+    ado.KAdo = true;
+    ado.KFrom = "FAVORITES";
+    ado.setCommandText("SELECT * FROM HISTORY WHERE VID='{^Garson^}'");
+    ado.Open();
+    QCOMPARE(ado.CommandText(), QStringLiteral("SELECT * FROM HISTORY WHERE VID='001'"));
+    QCOMPARE(ado.RecordCount(), 1);
+    ado.Close();
+    QVERIFY(!failureOf([&] { ado.Open(); }).isEmpty());   // the text went with the close
+    QVERIFY(!ado.Active());
+}
+
+void TJorDSetTest::topWithOrderLimitsRowsWhileTextKeepsTop()
+{
+    addHistoryRows(3);
+    m_hist->KTop = 2;
+    m_hist->Open();
+    QCOMPARE(m_hist->CommandText(), QStringLiteral("SELECT TOP 2  * FROM [HISTORY] ORDER BY ID DESC "));
+    QCOMPARE(m_hist->RecordCount(), 2);
+    QCOMPARE(m_hist->FieldByName("VID").AsString(), QStringLiteral("v3"));
+    m_hist->Next();
+    QCOMPARE(m_hist->FieldByName("VID").AsString(), QStringLiteral("v2"));
+}
+
+void TJorDSetTest::quotedTitleRoundTripsThroughAppendAndPost()
+{
+    TJorDSet fav;
+    fav.setConnection(m_db.get());
+    fav.KFrom = "FAVORITES";
+    fav.Open();
+    const QString title = QStringLiteral("Say \"hi\" to O'Brien's [cat]; --");
+    fav.Append();
+    fav.FieldByName("IMG").setAsBytes("jpeg");
+    fav.FieldByName("TITLE").setAsString(title);
+    fav.FieldByName("VID").setAsString("dQw4w9WgXcQ");
+    fav.FieldByName("HIT").setAsString("12");
+    fav.FieldByName("PIC").setAsString("http://host/t.jpg");
+    fav.Post();
+    QVERIFY(fav.FieldByName("ID").AsInteger() > 0);
+    fav.Close();
+    fav.Open();
+    QCOMPARE(fav.RecordCount(), 1);
+    QCOMPARE(fav.FieldByName("TITLE").AsString(), title);
+    QCOMPARE(fav.FieldByName("HIT").AsInteger(), 12);
+    QCOMPARE(fav.FieldByName("IMG").AsBytes(), QByteArray("jpeg"));
+}
+
+void TJorDSetTest::noOperationLogWithoutKLogTut()
+{
+    m_hist->Open();
+    int beforePost = 0;
+    m_hist->BeforePost = [&beforePost](platform::db::DataSet &) { ++beforePost; };
+    m_hist->Append();
+    m_hist->FieldByName("VID").setAsString("x");
+    m_hist->Post();
+    QCOMPARE(beforePost, 1);
+    QVERIFY(!QDir(m_logs->base()).exists());
+}
+
+void TJorDSetTest::operationLogHoldsTheLatestPostOnly()
+{
+    m_db->Execute("CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, N VARCHAR(10) NOT NULL, V INTEGER)");
+    TJorDSet t;
+    t.setConnection(m_db.get());
+    t.KFrom = "T";
+    t.KLogTut = true;
+    t.Open();
+    for (const char *name : {"first", "second"}) {
+        t.Append();
+        t.FieldByName("N").setAsString(name);
+        t.FieldByName("V").setAsInteger(7);
+        t.Post();
+        m_logs->clock = m_logs->clock.addSecs(60);
+    }
+    const QByteArray log = LogFixture::read(m_logs->operationLog());
+    QCOMPARE(log, QString::fromUtf8("[ISLEM]\r\n"
+                                    "Kullanıcı     :=Kullanıcı Kodu\r\n"
+                                    "DatabaseName  :=dbo.\r\n"
+                                    "DatabaseAdi   :=dbo.\r\n"
+                                    "MakineAdi     :=Makine Adı\r\n"
+                                    "MakineIP      :=127.0.0.1\r\n"
+                                    "IslemTURU     :=\r\n"
+                                    "Tarih Saat    :=07.03.2008 14:04:07\r\n"
+                                    "[ANAHTAR]\r\n"
+                                    "N=second\r\n")
+                      .toUtf8());
+}
+
+void TJorDSetTest::failingBeforePostStillLeavesTheRecordInTheLog()
+{
+    m_db->Execute("CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, N VARCHAR(10) NOT NULL)");
+    TJorDSet t;
+    t.setConnection(m_db.get());
+    t.KFrom = "T";
+    t.KLogTut = true;
+    t.Open();
+    t.BeforePost = [](platform::db::DataSet &) { throw platform::Failure("abort"); };
+    t.Append();
+    t.FieldByName("N").setAsString("cancelled");
+    QCOMPARE(failureOf([&] { t.Post(); }), QStringLiteral("abort"));
+    QCOMPARE(t.state(), platform::db::DataSet::State::Insert);
+    QVERIFY(LogFixture::read(m_logs->operationLog()).endsWith("[ANAHTAR]\r\nN=cancelled\r\n"));
+    t.Cancel();
+    t.Close();
+    t.Open();
+    QCOMPARE(t.RecordCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TJorDSetTest)
+#include "tst_tjordset.moc"
