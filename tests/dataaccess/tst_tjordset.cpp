@@ -4,25 +4,12 @@
 #include "dataaccess/tjordb.h"
 #include "dataaccess/tjordset.h"
 #include "platform/core/failure.h"
+#include "tests/platform_db/failuretext.h"
 
 #include <QDir>
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-QString failureOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const platform::Failure &failure) {
-        return failure.message();
-    }
-    return QString();
-}
-
-} // namespace
 
 class TJorDSetTest : public QObject
 {
@@ -49,6 +36,8 @@ private:
     std::unique_ptr<TJorDSet> m_hist;
 
     void addHistoryRows(int count);
+    // An open dataset over a new table T with a required text column N, writing the operation log.
+    std::unique_ptr<TJorDSet> loggedTable();
 };
 
 void TJorDSetTest::init()
@@ -77,6 +66,17 @@ void TJorDSetTest::addHistoryRows(int count)
 {
     for (int i = 1; i <= count; ++i)
         m_db->Execute(QStringLiteral("INSERT INTO HISTORY (VID) VALUES ('v%1')").arg(i));
+}
+
+std::unique_ptr<TJorDSet> TJorDSetTest::loggedTable()
+{
+    m_db->Execute("CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, N VARCHAR(10) NOT NULL, V INTEGER)");
+    auto t = std::make_unique<TJorDSet>();
+    t->setConnection(m_db.get());
+    t->KFrom = "T";
+    t->KLogTut = true;
+    t->Open();
+    return t;
 }
 
 void TJorDSetTest::hooksThatFireAndThoseThatDoNot()
@@ -210,17 +210,12 @@ void TJorDSetTest::noOperationLogWithoutKLogTut()
 
 void TJorDSetTest::operationLogHoldsTheLatestPostOnly()
 {
-    m_db->Execute("CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, N VARCHAR(10) NOT NULL, V INTEGER)");
-    TJorDSet t;
-    t.setConnection(m_db.get());
-    t.KFrom = "T";
-    t.KLogTut = true;
-    t.Open();
+    const auto t = loggedTable();
     for (const char *name : {"first", "second"}) {
-        t.Append();
-        t.FieldByName("N").setAsString(name);
-        t.FieldByName("V").setAsInteger(7);
-        t.Post();
+        t->Append();
+        t->FieldByName("N").setAsString(name);
+        t->FieldByName("V").setAsInteger(7);
+        t->Post();
         m_logs->clock = m_logs->clock.addSecs(60);
     }
     const QByteArray log = LogFixture::read(m_logs->operationLog());
@@ -239,22 +234,17 @@ void TJorDSetTest::operationLogHoldsTheLatestPostOnly()
 
 void TJorDSetTest::failingBeforePostStillLeavesTheRecordInTheLog()
 {
-    m_db->Execute("CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, N VARCHAR(10) NOT NULL)");
-    TJorDSet t;
-    t.setConnection(m_db.get());
-    t.KFrom = "T";
-    t.KLogTut = true;
-    t.Open();
-    t.BeforePost = [](platform::db::DataSet &) { throw platform::Failure("abort"); };
-    t.Append();
-    t.FieldByName("N").setAsString("cancelled");
-    QCOMPARE(failureOf([&] { t.Post(); }), QStringLiteral("abort"));
-    QCOMPARE(t.state(), platform::db::DataSet::State::Insert);
+    const auto t = loggedTable();
+    t->BeforePost = [](platform::db::DataSet &) { throw platform::Failure("abort"); };
+    t->Append();
+    t->FieldByName("N").setAsString("cancelled");
+    QCOMPARE(failureOf([&] { t->Post(); }), QStringLiteral("abort"));
+    QCOMPARE(t->state(), platform::db::DataSet::State::Insert);
     QVERIFY(LogFixture::read(m_logs->operationLog()).endsWith("[ANAHTAR]\r\nN=cancelled\r\n"));
-    t.Cancel();
-    t.Close();
-    t.Open();
-    QCOMPARE(t.RecordCount(), 0);
+    t->Cancel();
+    t->Close();
+    t->Open();
+    QCOMPARE(t->RecordCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TJorDSetTest)

@@ -1,5 +1,6 @@
 #include "data/schemafile.h"
 #include "platform/core/failure.h"
+#include "tests/platform_db/failuretext.h"
 #include "platform/db/connection.h"
 #include "platform/db/connectionstring.h"
 #include "platform/db/dataset.h"
@@ -28,15 +29,6 @@ QString connectionStringFor(const QString &file)
                          "Jet OLEDB:Don't Copy Locale on Compact=False;Jet OLEDB:SFP=False");
 }
 
-QString failureOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const platform::Failure &failure) {
-        return failure.message();
-    }
-    return QString();
-}
 
 } // namespace
 
