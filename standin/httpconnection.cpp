@@ -1,0 +1,226 @@
+#include "httpconnection.h"
+
+#include "faultrule.h"
+#include "httprequest.h"
+#include "querystring.h"
+#include "router.h"
+#include "serverstate.h"
+
+#include <QTcpSocket>
+
+namespace standin {
+
+namespace {
+
+constexpr qint64 chunkSize = 64 * 1024;
+constexpr qint64 maxQueued = 1024 * 1024; // bytes waiting in the socket before more are produced
+constexpr int slowPieces = 8;
+
+} // namespace
+
+HttpConnection::HttpConnection(QTcpSocket *socket, int serial, ServerState &state, QObject *parent)
+    : QObject(parent), m_socket(socket), m_serial(serial), m_state(state)
+{
+    m_socket->setParent(this);
+    // While an answer is sent, further requests wait in a bounded socket buffer.
+    m_socket->setReadBufferSize(RequestHeadParser::maxHeadBytes + 1024);
+    connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequests);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpConnection::pump);
+    connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(idleTimeoutMs);
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        if (!m_busy)
+            closeConnection();
+    });
+    m_idle.start();
+    readRequests();
+}
+
+void HttpConnection::readRequests()
+{
+    m_idle.start();
+    while (!m_busy && !m_closing) {
+        const qint64 room = RequestHeadParser::maxHeadBytes + 16 - m_buffer.size();
+        if (room > 0 && m_socket->bytesAvailable() > 0)
+            m_buffer.append(m_socket->read(room));
+        if (m_bodyToSkip > 0) {
+            const qint64 skip = qMin<qint64>(m_bodyToSkip, m_buffer.size());
+            m_buffer.remove(0, skip);
+            m_bodyToSkip -= skip;
+            if (m_bodyToSkip > 0) {
+                if (m_socket->bytesAvailable() > 0)
+                    continue;
+                return;
+            }
+        }
+        HttpRequest request;
+        QString error;
+        switch (RequestHeadParser::take(m_buffer, request, &error)) {
+        case RequestHeadParser::Result::NeedMore:
+            if (m_socket->bytesAvailable() > 0 && m_buffer.size() < RequestHeadParser::maxHeadBytes + 16)
+                continue;
+            return;
+        case RequestHeadParser::Result::Complete:
+            answer(request);
+            break;
+        case RequestHeadParser::Result::Malformed:
+            refuse(400, error);
+            return;
+        case RequestHeadParser::Result::TooLarge:
+            refuse(431, error);
+            return;
+        case RequestHeadParser::Result::BadVersion:
+            refuse(505, error);
+            return;
+        }
+    }
+}
+
+void HttpConnection::refuse(int status, const QString &why)
+{
+    Response response = Response::text(status, why);
+    response.close = true;
+    begin(std::move(response), false, false);
+}
+
+void HttpConnection::answer(const HttpRequest &request)
+{
+    RecordedRequest entry;
+    entry.connection = m_serial;
+    entry.method = request.method;
+    entry.target = request.target;
+    entry.host = request.header("Host");
+    entry.headers = request.headers;
+    m_state.record(entry);
+
+    const bool head = request.method == "HEAD";
+    if (request.method != "GET" && !head) {
+        refuse(405, QStringLiteral("Only GET and HEAD are served"));
+        return;
+    }
+    if (!request.header("Transfer-Encoding").isNull()) {
+        refuse(501, QStringLiteral("Request bodies are not read"));
+        return;
+    }
+    const QByteArray contentLength = request.header("Content-Length");
+    if (!contentLength.isNull()) {
+        bool ok = false;
+        const qint64 length = contentLength.toLongLong(&ok);
+        if (!ok || length < 0 || length > maxSkippedBody) {
+            refuse(413, QStringLiteral("Request body too large"));
+            return;
+        }
+        m_bodyToSkip = length;
+    }
+
+    const QByteArray path = targetPath(request.target);
+    const std::optional<FaultRule> fault = m_state.takeFault(path, QueryString::fromTarget(request.target));
+    RouteContext context = m_state.context();
+    if (fault && fault->kind == FaultKind::WrongTotal)
+        context.total.text = fault->total;
+    if (fault && fault->kind == FaultKind::NoTotal)
+        context.total.omit = true;
+
+    const bool replaced = fault && (fault->kind == FaultKind::Status || fault->kind == FaultKind::CloseWithoutAnswer);
+    Response response = replaced ? Response() : route(request, context);
+    if (fault)
+        applyFault(response, *fault);
+    begin(std::move(response), head, request.keepAlive());
+}
+
+void HttpConnection::begin(Response response, bool headOnly, bool keepAlive)
+{
+    m_response = std::move(response);
+    m_keepAlive = keepAlive && !m_response.close;
+    if (m_response.withoutAnswer) {
+        closeConnection();
+        return;
+    }
+    m_busy = true;
+
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(m_response.status) + ' ' + reasonPhrase(m_response.status)
+                      + "\r\n";
+    for (const auto &h : m_response.headers)
+        head += h.first + ": " + h.second + "\r\n";
+    head += "Content-Length: " + QByteArray::number(m_response.length) + "\r\n";
+    head += m_keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
+    head += "Server: klipora-standin\r\n\r\n";
+    m_socket->write(head);
+
+    m_next = m_response.offset;
+    m_end = m_response.offset + (headOnly ? 0 : m_response.length);
+    if (!headOnly && m_response.cutAfter >= 0)
+        m_end = qMin(m_end, m_response.offset + m_response.cutAfter);
+    m_piece = 0;
+    m_pieceEnd = m_end;
+    if (!headOnly && m_response.slowMs > 0) {
+        nextPiece();
+        return;
+    }
+    pump();
+}
+
+void HttpConnection::nextPiece()
+{
+    ++m_piece;
+    const qint64 whole = m_response.length;
+    m_pieceEnd = qMin(m_end, m_response.offset + whole * m_piece / slowPieces);
+    m_waiting = true;
+    QTimer::singleShot(m_response.slowMs / slowPieces, this, [this] {
+        m_waiting = false;
+        pump();
+    });
+}
+
+void HttpConnection::pump()
+{
+    if (!m_busy || m_waiting)
+        return;
+    while (m_next < m_pieceEnd && m_socket->bytesToWrite() < maxQueued) {
+        const qint64 take = qMin(chunkSize, m_pieceEnd - m_next);
+        QByteArray chunk(take, Qt::Uninitialized);
+        m_response.body->read(m_next, chunk.data(), take);
+        if (m_socket->write(chunk) != take) {
+            closeConnection();
+            return;
+        }
+        m_next += take;
+    }
+    if (m_next < m_pieceEnd)
+        return; // bytesWritten brings us back
+    if (m_next < m_end) {
+        nextPiece();
+        return;
+    }
+    finish();
+}
+
+void HttpConnection::finish()
+{
+    const bool cut = m_response.cutAfter >= 0 && m_end < m_response.offset + m_response.length;
+    m_busy = false;
+    m_response = Response();
+    if (cut || !m_keepAlive) {
+        closeConnection();
+        return;
+    }
+    m_idle.start();
+    // Requests that arrived meanwhile are still in the buffers.
+    QTimer::singleShot(0, this, &HttpConnection::readRequests);
+}
+
+void HttpConnection::closeConnection()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_busy = false;
+    m_idle.stop();
+    // Sends what is queued, then closes; deleteLater follows on disconnected.
+    m_socket->disconnectFromHost();
+    if (m_socket->state() == QAbstractSocket::UnconnectedState)
+        deleteLater();
+}
+
+} // namespace standin

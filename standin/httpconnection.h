@@ -1,0 +1,56 @@
+#pragma once
+
+#include "response.h"
+
+#include <QObject>
+#include <QTimer>
+
+class QTcpSocket;
+
+namespace standin {
+
+class ServerState;
+
+// One client connection: reads request heads (bounded), answers them one after the other on the same
+// connection while the client keeps it alive, and streams bodies as the socket takes them, so that a body of
+// any size passes through a small buffer. Lives in the server's thread.
+class HttpConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 maxSkippedBody = 64 * 1024; // a request body larger than this is refused
+    static constexpr int idleTimeoutMs = 60000;
+
+    HttpConnection(QTcpSocket *socket, int serial, ServerState &state, QObject *parent);
+
+private:
+    void readRequests();
+    void answer(const HttpRequest &request);
+    void refuse(int status, const QString &why);
+    void begin(Response response, bool headOnly, bool keepAlive);
+    void pump();
+    void nextPiece();
+    void finish();
+    void closeConnection();
+
+    QTcpSocket *m_socket;
+    int m_serial;
+    ServerState &m_state;
+    QByteArray m_buffer;
+    qint64 m_bodyToSkip = 0;
+    bool m_busy = false;
+    bool m_closing = false;
+    QTimer m_idle;
+
+    // The answer being sent.
+    Response m_response;
+    qint64 m_next = 0;      // next body offset to send
+    qint64 m_end = 0;       // where sending stops (a cut stops early)
+    qint64 m_pieceEnd = 0;  // a slow body is sent piece by piece
+    int m_piece = 0;
+    bool m_keepAlive = true;
+    bool m_waiting = false; // a slow body's pause is running
+};
+
+} // namespace standin

@@ -1,0 +1,72 @@
+#include "rssfeed.h"
+
+#include "catalogue.h"
+#include "serviceurls.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QXmlStreamWriter>
+
+namespace standin {
+
+namespace {
+
+QString feedTitle(const QString &name)
+{
+    static const QList<QString> titles = {
+        QStringLiteral("Recently Added"),         QStringLiteral("Recently Featured"),
+        QStringLiteral("Top Favorites"),          QStringLiteral("Top Rated"),
+        QStringLiteral("Most Viewed Today"),      QStringLiteral("Most Viewed This Week"),
+        QStringLiteral("Most Viewed This Month"), QStringLiteral("Most Viewed"),
+        QStringLiteral("Most Discussed Today"),   QStringLiteral("Most Discussed This Week"),
+        QStringLiteral("Most Discussed This Month"),
+    };
+    return titles.value(Catalogue::feedNames().indexOf(name));
+}
+
+QString rfc822(qint32 secondsSinceEpoch)
+{
+    return QLocale::c().toString(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::UTC),
+                                 QStringLiteral("ddd, dd MMM yyyy hh:mm:ss +0000"));
+}
+
+} // namespace
+
+std::optional<QByteArray> rssFeed(const Catalogue &catalogue, const QString &name, const QString &serviceHost)
+{
+    const std::optional<QList<int>> videos = catalogue.feed(name);
+    if (!videos)
+        return std::nullopt;
+
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("rss"));
+    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.0"));
+    xml.writeStartElement(QStringLiteral("channel"));
+    xml.writeTextElement(QStringLiteral("title"), feedTitle(name));
+    xml.writeTextElement(QStringLiteral("link"), QStringLiteral("http://%1/").arg(serviceHost));
+    xml.writeTextElement(QStringLiteral("description"), feedTitle(name) + QStringLiteral(" videos"));
+    for (int index : *videos) {
+        const Video &v = catalogue.video(index);
+        xml.writeStartElement(QStringLiteral("item"));
+        xml.writeTextElement(QStringLiteral("author"), v.author);
+        xml.writeTextElement(QStringLiteral("title"), v.title);
+        xml.writeTextElement(QStringLiteral("link"), watchUrl(serviceHost, v.id));
+        xml.writeStartElement(QStringLiteral("description"));
+        // The picture comes first: readers cut the address between src=" and the first quote before a blank.
+        xml.writeCDATA(QStringLiteral("<img src=\"%1\" align=\"right\" border=\"0\" width=\"120\" height=\"90\" "
+                                      "alt=\"%2\"><p>%3</p>")
+                           .arg(thumbnailUrl(serviceHost, v.id), v.title.toHtmlEscaped(),
+                                v.description.toHtmlEscaped()));
+        xml.writeEndElement();
+        xml.writeTextElement(QStringLiteral("guid"), watchUrl(serviceHost, v.id));
+        xml.writeTextElement(QStringLiteral("pubDate"), rfc822(v.uploadTime));
+        xml.writeEndElement();
+    }
+    xml.writeEndDocument();
+    return bytes;
+}
+
+} // namespace standin

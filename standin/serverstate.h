@@ -1,0 +1,62 @@
+#pragma once
+
+#include "faultrule.h"
+#include "recordedrequest.h"
+#include "router.h"
+
+#include <QMutex>
+
+namespace standin {
+
+class Catalogue;
+class QueryString;
+
+// Everything a running server shares between the thread that configures it and the thread that serves:
+// the catalogue, the switches, the faults and the request record. Every member is guarded by one mutex.
+class ServerState
+{
+public:
+    static constexpr qsizetype maxRecorded = 100000; // the oldest entries go first
+
+    ServerState();
+
+    void setPort(quint16 port);
+    quint16 port() const;
+    QString serviceHost() const;
+    QString feedHost() const;
+
+    void setCatalogue(std::shared_ptr<const Catalogue> catalogue);
+    std::shared_ptr<const Catalogue> catalogue() const;
+    void setGzip(bool on);
+    void setVideoSize(qint64 bytes);
+
+    void addFault(const FaultRule &fault);
+    void clearFaults();
+    // The first fault that matches the request, counted as used; nothing when none matches.
+    std::optional<FaultRule> takeFault(const QByteArray &path, const QueryString &query);
+
+    void record(const RecordedRequest &request);
+    QList<RecordedRequest> requests() const;
+    void clearRequests();
+
+    // A snapshot of the settings for one request.
+    RouteContext context();
+
+private:
+    std::shared_ptr<const BodySource> gzippedSynthetic(qint64 size);
+
+    mutable QMutex m_mutex;
+    quint16 m_port = 0;
+    std::shared_ptr<const Catalogue> m_catalogue;
+    bool m_gzip = false;
+    qint64 m_videoSize = 0;
+    QList<FaultRule> m_faults;
+    QList<int> m_faultUses;
+    QList<RecordedRequest> m_requests;
+
+    QMutex m_gzipMutex; // held while a large body's CRC is worked out, apart from m_mutex
+    qint64 m_gzipSize = -1;
+    std::shared_ptr<const BodySource> m_gzipBody;
+};
+
+} // namespace standin
