@@ -49,6 +49,7 @@ private slots:
 
     void missingFileIsNotCreated();
     void fileThatIsNoDatabaseFailsToConnect();
+    void opensFilesWhoseNamesNeedEscaping();
     void lockedFileFailsAfterBusyTimeout();
     void connectionsAreIndependentAndRemovedCleanly();
     void executeRunsAndReportsEngineText();
@@ -179,6 +180,21 @@ void PlatformDbTest::fileThatIsNoDatabaseFailsToConnect()
     db.setConnectionString("Data Source=" + path);
     QVERIFY(!failureOf([&] { db.setConnected(true); }).isEmpty());
     QVERIFY(!db.Connected());
+}
+
+void PlatformDbTest::opensFilesWhoseNamesNeedEscaping()
+{
+    const QString folder = m_dir->filePath("my #1 videos?%20 ü");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/varnelo.mdb";
+    QVERIFY(data::createDatabase(data::schemaPath(), file));
+    Connection db;
+    db.setConnectionString(connectionStringFor(file));
+    db.Open();
+    db.Execute("INSERT INTO HISTORY (VID) VALUES ('x')");
+    db.Close();
+    QVERIFY(QDir(folder).entryList(QDir::Files) == QStringList({"varnelo.mdb"}));
+    QVERIFY(!QFile::exists(m_dir->filePath("my ")));
 }
 
 void PlatformDbTest::lockedFileFailsAfterBusyTimeout()
