@@ -1,0 +1,31 @@
+#pragma once
+
+#include "client/service/downloadtofile.h"
+#include "client/tfmain.h"
+#include "platform/net/recordingdownloader.h"
+#include "platform/ui/messagerecorder.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The main window in a temporary program folder (with its "Temp" folder), its downloads going to a recorder and
+// its message boxes to another. The start-up page is asked of a closed port on 127.0.0.1, and the window opens
+// without a database: the boxes of start-up are dropped.
+class MainWindowFixture
+{
+public:
+    explicit MainWindowFixture(const QString &serviceHost = QStringLiteral("svc.test"));
+
+    TfMain &window() { return *m_window; }
+    QString appPath() const { return m_dir.path() + QLatin1Char('/'); }
+    QString thumbnail(int number) const { return appPath() + QStringLiteral("Temp/%1.jpg").arg(number); }
+
+    platform::net::RecordingFileDownloader downloader;
+    platform::ui::ScopedMessageRecorder boxes;
+
+private:
+    QTemporaryDir m_dir;
+    service::ScopedFileDownloader m_installed{downloader};
+    std::unique_ptr<TfMain> m_window;
+};
