@@ -131,6 +131,7 @@ void TestListView::drawHandlerOnlyInThumbnailStyles()
     for (std::size_t n = 0; n < f.drawn.size(); ++n) {
         const int item = f.drawn[n];
         QCOMPARE(f.rects[n].size(), QSize(100, 90));
+        QCOMPARE(f.lv.pictureRect(item), f.rects[n]);
         QVERIFY(f.lv.itemRect(item).contains(f.rects[n]));
         QVERIFY(f.lv.activeView()->viewport()->rect().intersects(f.lv.itemRect(item)));
     }

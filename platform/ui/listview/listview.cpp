@@ -330,6 +330,11 @@ QRect ListView::itemRect(int item) const
     return activeView()->visualRect(m_model->index(item, 0));
 }
 
+QRect ListView::pictureRect(int item) const
+{
+    return m_delegate->pictureRect(QRect(itemRect(item).topLeft(), m_delegate->thumbnailCellSize()));
+}
+
 void ListView::scrollTo(int item)
 {
     m_model->item(item);

@@ -94,6 +94,8 @@ public:
     // The view that shows the current style, and where an item sits in its viewport.
     QAbstractItemView *activeView() const;
     QRect itemRect(int item) const;
+    // Where a thumbnail style draws the item's picture, in the same coordinates.
+    QRect pictureRect(int item) const;
     void scrollTo(int item);
 
 signals:

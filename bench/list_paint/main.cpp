@@ -1,0 +1,113 @@
+// Times repainting a result list of 1,000 items whose thumbnails are all cached, in every style,
+// offscreen. Each repaint paints the visible part of the list after a scroll step, as a user
+// scrolling through the list would cause; the style switch itself is timed with its first paint.
+
+#include "client/list/cacheblock.h"
+#include "client/list/resultlist.h"
+#include "client/list/thumbnaildraw.h"
+#include "client/list/vekle.h"
+#include "platform/ui/listview/listview.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kItems = 1000;
+constexpr int kRounds = 200;
+
+QByteArray cachedThumbnail(int n)
+{
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(QColor::fromHsv((n * 37) % 360, 200, 220));
+    QPainter(&picture).drawText(picture.rect(), Qt::AlignCenter, QString::number(n));
+    const QImage bitmap = thumbnailBitmap(picture);
+    QBuffer block;
+    block.open(QIODevice::WriteOnly);
+    SaveGraphicBlock(block, &bitmap);
+    return block.data();
+}
+
+const char *styleName(platform::ListStyle style)
+{
+    switch (style) {
+    case platform::ListStyle::Thumbnail: return "Thumbnail";
+    case platform::ListStyle::FilmStrip: return "Film Strip";
+    case platform::ListStyle::Icon: return "Icon";
+    case platform::ListStyle::SmallIcon: return "Small Icon";
+    case platform::ListStyle::List: return "List";
+    case platform::ListStyle::Report: return "Report";
+    case platform::ListStyle::Tile: return "Tile";
+    }
+    return "?";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    platform::ListView lv;
+    configureResultList(lv);
+    lv.resize(512, 551);
+
+    // No file and no row exists: every picture must come from the caches.
+    ThumbnailSources sources;
+    sources.appPath = QStringLiteral("/nonexistent/");
+    int drawn = 0;
+    lv.setThumbnailDrawHandler([&](int item, QPainter &painter, const QRect &rect, bool &) {
+        ++drawn;
+        drawItemThumbnail(lv, item, painter, rect, sources);
+    });
+
+    for (int n = 0; n < kItems; ++n) {
+        Video video;
+        video.title = QStringLiteral("Video number %1 with a title long enough to wrap").arg(n);
+        video.id = QStringLiteral("id%1").arg(n, 8, 10, QLatin1Char('0'));
+        video.view_count = QString::number(n * 13);
+        video.upload_time = QString::number(1170000000 + n * 3600);
+        video.No = QString::number(n);
+        Vekle(lv, video);
+        lv.setCache(n, cachedThumbnail(n));
+    }
+    lv.show();
+    QApplication::processEvents();
+
+    std::printf("%d items, %d repaints per style, list %dx%d\n", kItems, kRounds, lv.width(), lv.height());
+    std::printf("%-11s %12s %14s %16s\n", "style", "switch ms", "ms / repaint", "thumbnails/paint");
+    for (platform::ListStyle style :
+         {platform::ListStyle::Thumbnail, platform::ListStyle::FilmStrip, platform::ListStyle::Icon,
+          platform::ListStyle::SmallIcon, platform::ListStyle::List, platform::ListStyle::Report,
+          platform::ListStyle::Tile}) {
+        QElapsedTimer timer;
+        timer.start();
+        lv.setView(style);
+        QWidget *viewport = lv.activeView()->viewport();
+        viewport->repaint();
+        const double switchMs = double(timer.nsecsElapsed()) / 1e6;
+
+        QAbstractItemView *view = lv.activeView();
+        QScrollBar *bar = view->verticalScrollBar()->maximum() > 0 ? view->verticalScrollBar()
+                                                                   : view->horizontalScrollBar();
+        const int step = qMax(1, bar->maximum() / kRounds);
+        drawn = 0;
+        timer.restart();
+        for (int round = 0; round < kRounds; ++round) {
+            bar->setValue((round * step) % (bar->maximum() + 1));
+            viewport->repaint();
+        }
+        const double perRepaint = double(timer.nsecsElapsed()) / 1e6 / kRounds;
+        std::printf("%-11s %12.2f %14.3f %16.1f\n", styleName(style), switchMs, perRepaint,
+                    double(drawn) / kRounds);
+    }
+    return 0;
+}
