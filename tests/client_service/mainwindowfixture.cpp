@@ -14,8 +14,10 @@ quint16 closedPort()
 
 } // namespace
 
-MainWindowFixture::MainWindowFixture(const QString &serviceHost)
+MainWindowFixture::MainWindowFixture(const QString &serviceHost, Downloads downloads)
 {
+    if (downloads == Downloads::Recorded)
+        m_installed.emplace(downloader);
     QDir(m_dir.path()).mkdir(QStringLiteral("Temp"));
     const ClientSettings settings{serviceHost, QStringLiteral("feed.test"),
                                   QStringLiteral("127.0.0.1:%1").arg(closedPort()), QStringLiteral("ABCDEFGHIJ1")};

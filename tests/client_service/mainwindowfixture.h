@@ -8,14 +8,17 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
-// The main window in a temporary program folder (with its "Temp" folder), its downloads going to a recorder and
-// its message boxes to another. The start-up page is asked of a closed port on 127.0.0.1, and the window opens
+// The main window in a temporary program folder (with its "Temp" folder), its downloads going to a recorder
+// (unless told to use the network) and its message boxes to another. The start-up page is asked of a closed port on 127.0.0.1, and the window opens
 // without a database: the boxes of start-up are dropped.
 class MainWindowFixture
 {
 public:
-    explicit MainWindowFixture(const QString &serviceHost = QStringLiteral("svc.test"));
+    enum class Downloads { Recorded, Network };
+    explicit MainWindowFixture(const QString &serviceHost = QStringLiteral("svc.test"),
+                               Downloads downloads = Downloads::Recorded);
 
     TfMain &window() { return *m_window; }
     QString appPath() const { return m_dir.path() + QLatin1Char('/'); }
@@ -26,6 +29,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    service::ScopedFileDownloader m_installed{downloader};
+    std::optional<service::ScopedFileDownloader> m_installed;
     std::unique_ptr<TfMain> m_window;
 };
