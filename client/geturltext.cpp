@@ -35,7 +35,13 @@ QString GetUrlText(const QString &url)
     platform::net::FetchOptions options;
     options.userAgent = UserAgent;
     options.timeoutMs = TimeoutMs;
-    const platform::net::FetchResult answer = platform::net::fetch(QUrl(ensureHttpPrefix(url)), options);
+    const QUrl target(ensureHttpPrefix(url));
+    platform::net::FetchResult answer = platform::net::fetch(target, options);
+    if (answer.status == 302 && !answer.errorText.isEmpty()) {
+        // A redirect that cannot be followed (no usable target) still answers with its own body.
+        options.followRedirects = false;
+        answer = platform::net::fetch(target, options);
+    }
     const QString status = answer.answered ? QString::number(answer.status) : QString();
     if (status != QLatin1String("200") && status != QLatin1String("302"))
         return QStringLiteral("Status:") + status;

@@ -49,6 +49,7 @@ QString unescapeValue(const QString &value)
         case 'n': result += QLatin1Char('\n'); break;
         case 't': result += QLatin1Char('\t'); break;
         case 'r': result += QLatin1Char('\r'); break;
+        case '\\': result += QLatin1Char('\\'); break;
         default: result += QLatin1Char('\\'); result += next; break;   // left for the quoting rules
         }
     }

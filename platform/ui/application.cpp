@@ -31,8 +31,10 @@ protected:
     {
         if (watched == m_window && event->type() == QEvent::Close) {
             QTimer::singleShot(0, this, [this] {
+                // exit() rather than quit(): quit() would first ask every other window to close, and
+                // one that refused would keep the program running.
                 if (m_window && !m_window->isVisible())
-                    QCoreApplication::quit();
+                    QCoreApplication::exit(0);
             });
         }
         return false;

@@ -58,6 +58,7 @@ void Bar::setUserClosable(bool closable)
     if (!closable)
         return;
     auto *spacer = new QWidget(this);
+    spacer->setObjectName(QStringLiteral("barCloseSpacer"));
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     addWidget(spacer);
     auto *close = new QToolButton(this);

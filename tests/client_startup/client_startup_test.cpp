@@ -1,0 +1,654 @@
+#include "client/connectionstring.h"
+#include "client/geturltext.h"
+#include "client/startuppage.h"
+#include "client/tfmain.h"
+#include "client/windows/tfsettings.h"
+#include "loopbackserver.h"
+#include "platform/shell/launchrecorder.h"
+#include "platform/ui/application.h"
+#include "platform/ui/bar.h"
+#include "platform/ui/barbutton.h"
+#include "platform/ui/combobox.h"
+#include "platform/ui/dialogrecorder.h"
+#include "platform/ui/messagerecorder.h"
+#include "platform/ui/listview/listview.h"
+#include "platform/ui/picture.h"
+#include "platform/ui/progressitem.h"
+#include "platform/ui/textbox.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::ui::Bar;
+using platform::ui::BarButton;
+
+namespace {
+
+const QString Title = QStringLiteral("www.Klipora :)");
+
+QByteArray httpAnswer(const QByteArray &statusLine, const QByteArray &body)
+{
+    return statusLine + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size())
+        + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+ClientSettings settingsWithSite(const QString &siteHost)
+{
+    ClientSettings settings;
+    settings.serviceHost = QStringLiteral("127.0.0.1:9");
+    settings.feedHost = QStringLiteral("127.0.0.1:9");
+    settings.siteHost = siteHost;
+    settings.devId = QStringLiteral("test-dev-id");
+    return settings;
+}
+
+QString closedSite()
+{
+    return QStringLiteral("127.0.0.1:%1").arg(LoopbackServer::closedPort());
+}
+
+// A database file with the program's tables, or only some of them.
+void createDatabase(const QString &path, const QStringList &tables)
+{
+    const QString name = QStringLiteral("fixture-") + path;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        if (tables.contains(QStringLiteral("FAVORITES"))) {
+            QVERIFY(query.exec(QStringLiteral("CREATE TABLE FAVORITES (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                              "TITLE VARCHAR(100), VID VARCHAR(120), HIT INTEGER, PIC TEXT, IMG BLOB)")));
+        }
+        if (tables.contains(QStringLiteral("HISTORY"))) {
+            QVERIFY(query.exec(QStringLiteral("CREATE TABLE HISTORY (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                              "TITLE VARCHAR(100), VID VARCHAR(120), IMG BLOB, DATE TEXT)")));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QString itemLabel(QWidget *widget)
+{
+    if (!widget->objectName().isEmpty())
+        return widget->objectName();
+    if (auto *button = qobject_cast<QToolButton *>(widget))
+        return button->text();
+    return QString();
+}
+
+// The items of a bar, left to right, by name (or caption when unnamed); the bar's close button and the
+// space before it are its frame, not items.
+QStringList barItems(Bar *bar)
+{
+    QStringList items;
+    for (QAction *action : bar->actions()) {
+        QWidget *widget = bar->widgetForAction(action);
+        if (!widget || widget->objectName().startsWith(QLatin1String("barClose")))
+            continue;
+        items.append(itemLabel(widget));
+    }
+    return items;
+}
+
+QMenu *menuAt(TfMain &window, const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QMenu *menu = nullptr;
+    for (BarButton *button : window.findChildren<BarButton *>()) {
+        if (button->menu() && button->text() == parts.first())
+            menu = button->menu();
+    }
+    for (qsizetype i = 1; menu && i < parts.size(); ++i) {
+        QMenu *next = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->menu() && action->text() == parts.at(i))
+                next = action->menu();
+        }
+        menu = next;
+    }
+    return menu;
+}
+
+QString textOf(QObject *object)
+{
+    if (auto *combo = qobject_cast<platform::ui::ComboBox *>(object))
+        return combo->text();
+    if (auto *progress = qobject_cast<platform::ui::ProgressItem *>(object))
+        return progress->caption();
+    return object->property("text").toString();
+}
+
+} // namespace
+
+class ClientStartupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void siteBaseFromPage_data();
+    void siteBaseFromPage();
+    void ensureHttpPrefix_data();
+    void ensureHttpPrefix();
+    void getUrlTextAppliesStatusAndNulRules_data();
+    void getUrlTextAppliesStatusAndNulRules();
+    void getUrlTextSendsAgentAndAddsPrefix();
+    void getUrlTextWithNothingListening();
+    void connectionStringForFolder();
+
+    void startUpWithMissingDatabase();
+    void startUpWithDatabaseAndPage();
+    void historyOpensBeforeFavorites();
+
+    void windowInventory_data();
+    void windowInventory();
+    void barsRowsAndItems();
+    void subMenus_data();
+    void subMenus();
+    void windowFrameAndSizes();
+    void infoTogglesDetailsPanel();
+    void stayOnTopToggles();
+    void showPutsFocusInSearchBox();
+    void settingsShownModally();
+    void webPageButtons_data();
+    void webPageButtons();
+
+private:
+    std::unique_ptr<TfMain> newWindow(const QString &siteHost = {});
+
+    QTemporaryDir m_folder;
+};
+
+void ClientStartupTest::initTestCase()
+{
+    platform::ui::Application::setTitle(Title);
+    QVERIFY(m_folder.isValid());
+}
+
+std::unique_ptr<TfMain> ClientStartupTest::newWindow(const QString &siteHost)
+{
+    return std::make_unique<TfMain>(settingsWithSite(siteHost.isEmpty() ? closedSite() : siteHost),
+                                    m_folder.path() + QLatin1Char('/'));
+}
+
+void ClientStartupTest::siteBaseFromPage_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("siteBase");
+    QTest::newRow("three lines") << "A\r\nB\r\nC" << "B";
+    QTest::newRow("tag at line end") << "A\nB<br>\n" << "B";
+    QTest::newRow("tag never breaks a line") << "A<br>B" << "";
+    QTest::newRow("capital tag stays") << "A\nB<BR>" << "B<BR>";
+    QTest::newRow("carriage return alone") << "A\rB" << "B";
+    QTest::newRow("empty first line") << "\nB" << "B";
+    QTest::newRow("not trimmed") << "A\n B " << " B ";
+    QTest::newRow("single pass") << "A\n<<br>br>" << "<br>";
+    QTest::newRow("line feed then carriage return") << "A\n\rB" << "";
+    QTest::newRow("status text") << "Status:404" << "";
+    QTest::newRow("tag on a line of its own") << "A\r\n<br>\r\nB" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void ClientStartupTest::siteBaseFromPage()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, siteBase);
+    QCOMPARE(::siteBaseFromPage(page), siteBase);
+}
+
+void ClientStartupTest::ensureHttpPrefix_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("missing") << "host.example/x" << "http://host.example/x";
+    QTest::newRow("present") << "http://host.example/x" << "http://host.example/x";
+    QTest::newRow("capitals") << "HTtp://host.example/x" << "HTtp://host.example/x";
+    QTest::newRow("anywhere") << "a.b/?u=http://c" << "a.b/?u=http://c";
+    QTest::newRow("other scheme") << "https://x" << "http://https://x";
+}
+
+void ClientStartupTest::ensureHttpPrefix()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, sent);
+    QCOMPARE(::ensureHttpPrefix(url), sent);
+}
+
+void ClientStartupTest::getUrlTextAppliesStatusAndNulRules_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("text");
+
+    QByteArray withNul(5000, 'a');
+    for (int i = 0; i < withNul.size(); ++i)
+        withNul[i] = char('a' + i % 26);
+    withNul[100] = '\0';
+    const QString afterNulCut = QString::fromLatin1(withNul.left(100) + withNul.mid(4095));
+
+    QTest::newRow("200") << httpAnswer("HTTP/1.1 200 OK", "x\r\nBASE") << "x\r\nBASE";
+    QTest::newRow("404 keeps no body") << httpAnswer("HTTP/1.1 404 Not Found", "gone") << "Status:404";
+    QTest::newRow("500") << httpAnswer("HTTP/1.1 500 Internal Server Error", "oops") << "Status:500";
+    QTest::newRow("302 without a target") << httpAnswer("HTTP/1.1 302 Found", "q") << "q";
+    QTest::newRow("NUL cuts its chunk only") << httpAnswer("HTTP/1.1 200 OK", withNul) << afterNulCut;
+    QTest::newRow("UTF-8 text") << httpAnswer("HTTP/1.1 200 OK", "a\nçğ") << QStringLiteral("a\nçğ");
+}
+
+void ClientStartupTest::getUrlTextAppliesStatusAndNulRules()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, text);
+    LoopbackServer server(answer);
+    QCOMPARE(GetUrlText(QStringLiteral("http://%1/page").arg(server.host())), text);
+}
+
+void ClientStartupTest::getUrlTextSendsAgentAndAddsPrefix()
+{
+    LoopbackServer server(httpAnswer("HTTP/1.1 200 OK", "ok"));
+    QCOMPARE(GetUrlText(server.host() + QStringLiteral("/plain")), QStringLiteral("ok"));
+    QCOMPARE(GetUrlText(QStringLiteral("hTTp://%1/mixed").arg(server.host())), QStringLiteral("ok"));
+    const QList<QByteArray> requests = server.requests();
+    QCOMPARE(requests.size(), 2);
+    QVERIFY2(requests[0].startsWith("GET /plain HTTP/1.1\r\n"), requests[0].constData());
+    QVERIFY2(requests[1].startsWith("GET /mixed HTTP/1.1\r\n"), requests[1].constData());
+    for (const QByteArray &request : requests)
+        QVERIFY2(request.contains("\r\nUser-Agent: InetURL:/1.0\r\n"), request.constData());
+}
+
+void ClientStartupTest::getUrlTextWithNothingListening()
+{
+    QCOMPARE(GetUrlText(closedSite() + QStringLiteral("/klipora/navigate.asp")), QStringLiteral("Status:"));
+}
+
+void ClientStartupTest::connectionStringForFolder()
+{
+    QCOMPARE(connectionString(QStringLiteral("/opt/k/")),
+             QStringLiteral(
+                 "Provider=Microsoft.Jet.OLEDB.4.0;User ID=Admin;Data Source=/opt/k/varnelo.mdb;Mode=Share Deny None;"
+                 "Extended Properties=\"\";Jet OLEDB:System database=\"\";Jet OLEDB:Registry Path=\"\";"
+                 "Jet OLEDB:Database Password=\"\";Jet OLEDB:Engine Type=5;Jet OLEDB:Database Locking Mode=1;"
+                 "Jet OLEDB:Global Partial Bulk Ops=2;Jet OLEDB:Global Bulk Transactions=1;"
+                 "Jet OLEDB:New Database Password=\"\";Jet OLEDB:Create System Database=False;"
+                 "Jet OLEDB:Encrypt Database=False;Jet OLEDB:Don't Copy Locale on Compact=False;"
+                 "Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False"));
+}
+
+void ClientStartupTest::startUpWithMissingDatabase()
+{
+    QTemporaryDir folder;
+    platform::ui::ScopedMessageRecorder recorder;
+    TfMain window(settingsWithSite(closedSite()), folder.path() + QLatin1Char('/'));
+
+    QCOMPARE(recorder.boxes.size(), 1);
+    QCOMPARE(recorder.boxes[0].kind, platform::ui::MessageRecorder::Kind::Error);
+    QCOMPARE(recorder.boxes[0].caption, Title);
+    QVERIFY(!recorder.boxes[0].text.isEmpty());
+    QVERIFY(!window.DB.Connected());
+    QVERIFY(!window.tfav.Active());
+    QVERIFY(!window.thist.Active());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+
+    // The state is set all the same, and the window opens.
+    QCOMPARE(window.AppPath, folder.path() + QLatin1Char('/'));
+    QCOMPARE(window.SiteBase, QString());
+    QCOMPARE(window.CurrentVid.size(), 11);
+    QVERIFY(!window.StopFlag);
+    QVERIFY(window.SearchThumbs);
+    QCOMPARE(window.ListMode, 0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+void ClientStartupTest::startUpWithDatabaseAndPage()
+{
+    QTemporaryDir folder;
+    createDatabase(folder.filePath(QStringLiteral("varnelo.mdb")), {QStringLiteral("FAVORITES"), QStringLiteral("HISTORY")});
+    LoopbackServer site(httpAnswer("HTTP/1.1 200 OK", "klipora\r\nhttp://pages.example/v<br>\r\nmore"));
+    platform::ui::ScopedMessageRecorder recorder;
+    TfMain window(settingsWithSite(site.host()), folder.path() + QLatin1Char('/'));
+
+    QCOMPARE(recorder.boxes.size(), 0);
+    QCOMPARE(window.SiteBase, QStringLiteral("http://pages.example/v"));
+    QCOMPARE(site.requests().size(), 1);
+    QVERIFY(site.requests()[0].startsWith("GET /klipora/navigate.asp HTTP/1.1\r\n"));
+    QVERIFY(window.DB.Connected());
+    QVERIFY(window.thist.Active());
+    QVERIFY(window.tfav.Active());
+    QVERIFY2(window.thist.CommandText().endsWith(QLatin1String("ORDER BY ID DESC ")), qPrintable(window.thist.CommandText()));
+    QCOMPARE(window.tfav.CommandText(), QStringLiteral("SELECT  * FROM [FAVORITES]"));
+}
+
+void ClientStartupTest::historyOpensBeforeFavorites()
+{
+    QTemporaryDir folder;
+    createDatabase(folder.filePath(QStringLiteral("varnelo.mdb")), {QStringLiteral("FAVORITES")});
+    platform::ui::ScopedMessageRecorder recorder;
+    TfMain window(settingsWithSite(closedSite()), folder.path() + QLatin1Char('/'));
+
+    // The history fails first, and the favorites are then not opened either.
+    QCOMPARE(recorder.errors().size(), 1);
+    QVERIFY(window.DB.Connected());
+    QVERIFY(!window.thist.Active());
+    QVERIFY(!window.tfav.Active());
+}
+
+void ClientStartupTest::windowInventory_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<int>("shown");          // -1: not a bar button or menu entry
+    QTest::addColumn<int>("lowered");        // -1: has no lowered state
+    QTest::addColumn<int>("captionBeside");  // -1: not a bar button
+
+    const auto row = [](const char *name, const char *text, const char *hint, int shown = -1, int lowered = -1,
+                        int beside = -1) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text) << QString::fromLatin1(hint)
+                            << shown << lowered << beside;
+    };
+    // Bar "Menu".
+    row("cxcat", "(Select Category)", "Search Category");
+    row("cxsearch", "", "");
+    row("btnsearch", "Search", "Search", 1, -1, 1);
+    row("btndur", "Stop", "Stop", 0, -1, 1);
+    // Bar "Setting".
+    row("dxBarButton1", "Settings", "Settings", 1, -1, 0);
+    row("btntop", "Allways On Top", "Allways On Top", 1, 0, 0);
+    row("dxinfo", "Info", "Video Info", 1, 1, 0);
+    row("dxBarButton33", "Donate", "Donate", 1, -1, 1);
+    // Bar "RSS".
+    row("dxBarButton34", "Help", "Help", 1);
+    row("dxBarButton36", "Version Check", "Version Check", 1);
+    row("dxBarButton37", "About", "About", 1);
+    row("dxBarButton38", "Clear History", "Clear History", 1);
+    row("dxBarButton26", "Favorites", "Favorites", 1, -1, 1);
+    row("btnflv", "Open FLV", "Open FLV", 1, -1, 1);
+    row("btnHistory", "History", "Video History", 1, -1, 0);
+    row("dxBarButton17", "Today", "Today", 1);
+    row("dxBarButton18", "This Week", "This Week", 1);
+    row("dxBarButton19", "This Month", "This Month", 1);
+    row("dxBarButton20", "All Time", "All Time", 1);
+    row("dxBarButton21", "Features Videos", "Features Videos", 1);
+    // Bar "Other".
+    row("cxuser", "varnelo", "");
+    row("dxBarButton22", "Profile", "Profile", 1);
+    row("dxBarButton23", "Favorite Videos", "Favorite Videos", 1);
+    row("dxBarButton24", "Friends", "Friends", 1);
+    row("dxBarButton25", "Uploaded Videos", "Uploaded Videos", 1);
+    row("dxBarButton4", "Recently Added", "Recently Added", 1);
+    row("dxBarButton5", "Recently Featured", "Recently Featured", 1);
+    row("dxBarButton6", "Top Favorites", "Top Favorites", 1);
+    row("dxBarButton7", "Top Rated", "Top Rated", 1);
+    row("dxBarButton9", "Today", "Today", 1);
+    row("dxBarButton10", "This Week", "This Week", 1);
+    row("dxBarButton11", "This Month", "This Month", 1);
+    row("dxBarButton12", "All Time", "All Time", 1);
+    row("dxBarButton13", "Today", "Today", 1);
+    row("dxBarButton14", "This Week", "This Week", 1);
+    row("dxBarButton15", "This Month", "This Month", 1);
+    row("dxBarButton27", "Thumbnail", "Thumbnail", 1);
+    row("dxBarButton28", "List", "List", 1);
+    row("dxBarButton29", "Icon", "Icon", 1);
+    row("dxBarButton2", "Film Strip", "Film Strip", 1);
+    row("dxBarButton3", "Small Icon", "Small Icon", 1);
+    row("dxBarButton8", "Report", "Report", 1);
+    row("dxBarButton16", "Tile", "Tile", 1);
+    // Bar "Friend".
+    row("cxFriend", "", "");
+    row("dxBarButton31", "User Profile", "User Profile", 1, -1, 0);
+    // Bar "Bottom".
+    row("pb", "Finded", "Finded");
+    // The details panel.
+    row("lbtitle", "Title", "");
+    row("lblenght", "Lenght", "");
+    row("lbrate", "Rating / Rate Count", "");
+    row("lbdate", "Upload Time", "");
+    row("lbview", "Views", "");
+    row("lbdesc", "Description", "");
+    row("Label1", "Author", "");
+    row("cxauth", "", "");
+    row("btnuserinfo", "", "Author Informations");
+    row("btnuservideo", "", "Authors Other Videos");
+    row("Label3", "Tags", "");
+    row("cxtag", "", "");
+    row("btntagsearch", "", "Search by Tag");
+    row("btnrel", "", "Find Related");
+    row("Label4", "Embed", "");
+    row("cxEmbed", "", "");
+    row("btnembed", "", "Copy to Clipboard");
+    row("btnFav", "Favorite", "Add to Favorites");
+    row("btndown", "Download", "Download Video");
+    row("btncomment", "Comments", "Comments About Video");
+}
+
+void ClientStartupTest::windowInventory()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+    QFETCH(int, shown);
+    QFETCH(int, lowered);
+    QFETCH(int, captionBeside);
+
+    platform::ui::ScopedMessageRecorder recorder;
+    const auto window = newWindow();
+    const QList<QObject *> found = window->findChildren<QObject *>(name);
+    QCOMPARE(found.size(), 1);
+    QObject *object = found.first();
+    QCOMPARE(textOf(object), text);
+    QCOMPARE(object->property("toolTip").toString(), hint);
+    auto *button = qobject_cast<BarButton *>(object);
+    if (shown >= 0) {
+        auto *action = qobject_cast<QAction *>(object);
+        QVERIFY(button || action);
+        QCOMPARE(button ? button->itemVisible() : action->isVisible(), shown == 1);
+        if (shown == 1)
+            QVERIFY(button ? button->isEnabled() : action->isEnabled());
+    }
+    if (lowered >= 0)
+        QCOMPARE(button->lowered(), lowered == 1);
+    if (captionBeside >= 0)
+        QCOMPARE(button->paintStyle() == BarButton::PaintStyle::CaptionGlyph, captionBeside == 1);
+}
+
+void ClientStartupTest::barsRowsAndItems()
+{
+    platform::ui::ScopedMessageRecorder recorder;
+    const auto window = newWindow();
+    struct Expected
+    {
+        QString name;
+        Qt::ToolBarArea area;
+        bool newRow;
+        bool shown;
+        QStringList items;
+    };
+    const QList<Expected> expected = {
+        {"Menu", Qt::TopToolBarArea, false, true, {"cxcat", "Search Text:", "cxsearch", "btnsearch", "btndur"}},
+        {"Setting", Qt::TopToolBarArea, false, true, {"dxBarButton1", "btntop", "dxinfo", "dxBarButton33"}},
+        {"RSS", Qt::TopToolBarArea, true, true, {"Help", "dxBarButton26", "btnflv", "btnHistory", "Videos"}},
+        {"Other", Qt::TopToolBarArea, false, true, {"cxuser", "Extra", "RSS", "View Type"}},
+        {"Friend", Qt::TopToolBarArea, true, false, {"cxFriend", "dxBarButton31"}},
+        {"Bottom", Qt::BottomToolBarArea, false, true, {"pb", "Double Click to View Videos", "clProgressBar1", ""}},
+    };
+    QCOMPARE(window->Bar1->count(), expected.size());
+    window->show();
+    for (int i = 0; i < expected.size(); ++i) {
+        Bar *bar = window->Bar1->bar(i);
+        QCOMPARE(bar->objectName(), expected[i].name);
+        QCOMPARE(bar->windowTitle(), expected[i].name);
+        QCOMPARE(window->toolBarArea(bar), expected[i].area);
+        QCOMPARE(window->toolBarBreak(bar), expected[i].newRow);
+        QCOMPARE(bar->isVisible(), expected[i].shown);
+        QCOMPARE(barItems(bar).join(QLatin1Char(',')), expected[i].items.join(QLatin1Char(',')));
+        QCOMPARE(bar->findChild<QToolButton *>(QStringLiteral("barCloseButton")) != nullptr, expected[i].name == "Friend");
+    }
+    // The two buttons used as labels, and the button with neither caption nor command.
+    for (BarButton *button : window->findChildren<BarButton *>()) {
+        if (button->objectName().isEmpty() && !button->menu())
+            QCOMPARE(button->isEnabled(), button->text().isEmpty());
+    }
+    QCOMPARE(window->cxcat->accessibleName(), QStringLiteral("Category"));
+    QCOMPARE(window->cxcat->items(),
+             (QStringList{"(Select Category)", "Films & Animation:1", "Autos & Vehicles:2", "Comedy:23",
+                          "Entertainment:24", "Music:10", "News & Politics:25", "People & Blogs:22",
+                          "Pets & Animals:15", "How-to & DIY:26", "Sports:17", "Travel & Places:19",
+                          "Gadgets & Games:20"}));
+}
+
+void ClientStartupTest::subMenus_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("Help") << "Help" << QStringList{"dxBarButton34", "dxBarButton36", "dxBarButton37", "dxBarButton38"};
+    QTest::newRow("Videos") << "Videos" << QStringList{"Popular Videos", "dxBarButton21"};
+    QTest::newRow("Popular Videos") << "Videos/Popular Videos"
+                                    << QStringList{"dxBarButton17", "dxBarButton18", "dxBarButton19", "dxBarButton20"};
+    QTest::newRow("Extra") << "Extra" << QStringList{"dxBarButton22", "dxBarButton23", "dxBarButton24", "dxBarButton25"};
+    QTest::newRow("RSS") << "RSS" << QStringList{"Video", "Most Viewed Videos", "Most Discussed Videos"};
+    QTest::newRow("RSS Video") << "RSS/Video"
+                               << QStringList{"dxBarButton4", "dxBarButton5", "dxBarButton6", "dxBarButton7"};
+    QTest::newRow("Most Viewed") << "RSS/Most Viewed Videos"
+                                 << QStringList{"dxBarButton9", "dxBarButton10", "dxBarButton11", "dxBarButton12"};
+    QTest::newRow("Most Discussed") << "RSS/Most Discussed Videos"
+                                    << QStringList{"dxBarButton13", "dxBarButton14", "dxBarButton15"};
+    QTest::newRow("View Type") << "View Type"
+                               << QStringList{"dxBarButton27", "dxBarButton28", "dxBarButton29", "dxBarButton2",
+                                              "dxBarButton3", "dxBarButton8", "dxBarButton16"};
+}
+
+void ClientStartupTest::subMenus()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, entries);
+    platform::ui::ScopedMessageRecorder recorder;
+    const auto window = newWindow();
+    QMenu *menu = menuAt(*window, path);
+    QVERIFY(menu);
+    QStringList found;
+    for (QAction *action : menu->actions())
+        found.append(action->menu() ? action->text() : action->objectName());
+    QCOMPARE(found, entries);
+    if (path == QLatin1String("Extra"))
+        QCOMPARE(menu->objectName(), QStringLiteral("dxBarSubItem8"));
+}
+
+void ClientStartupTest::windowFrameAndSizes()
+{
+    platform::ui::ScopedMessageRecorder recorder;
+    const auto window = newWindow();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Klipora   :-)    1.0"));
+    QCOMPARE(window->size(), QSize(747, 551));
+    QCOMPARE(window->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(window->font().pixelSize(), 11);
+    QVERIFY(!window->windowIcon().isNull());
+    QCOMPARE(window->cxcat->width(), 180);
+    QCOMPARE(window->cxFriend->width(), 347);
+    QCOMPARE(window->clProgressBar1->size(), QSize(164, 19));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->pnlinfo->width(), 235);
+    QCOMPARE(window->cxthumb->height(), 159);
+    QCOMPARE(window->RzPanel1->height(), 105);
+    QVERIFY(window->lbtitle->wordWrap());
+    QVERIFY(window->lbdesc->wordWrap());
+    QVERIFY(window->lbdesc->height() > window->lbtitle->height());
+    // The details panel stands at the right edge, the list fills the rest.
+    QCOMPARE(window->pnlinfo->geometry().right(), window->centralWidget()->width() - 1);
+    QCOMPARE(window->lv->geometry().right() + 1, window->pnlinfo->geometry().left());
+    QVERIFY(!window->Memo1->isVisible());
+}
+
+void ClientStartupTest::infoTogglesDetailsPanel()
+{
+    platform::ui::ScopedMessageRecorder recorder;
+    const auto window = newWindow();
+    window->show();
+    QTest::mouseClick(window->dxinfo, Qt::LeftButton);
+    QVERIFY(!window->dxinfo->lowered());
+    QCOMPARE(window->pnlinfo->width(), 0);
+    QTest::mouseClick(window->dxinfo, Qt::LeftButton);
+    QVERIFY(window->dxinfo->lowered());
+    QCOMPARE(window->pnlinfo->width(), 240);
+}
+
+void ClientStartupTest::stayOnTopToggles()
+{
+    platform::ui::ScopedMessageRecorder recorder;
+    const auto window = newWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTest::mouseClick(window->btntop, Qt::LeftButton);
+    QVERIFY(window->btntop->lowered());
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(window->isVisible());
+    QTest::mouseClick(window->btntop, Qt::LeftButton);
+    QVERIFY(!window->btntop->lowered());
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(window->isVisible());
+}
+
+void ClientStartupTest::showPutsFocusInSearchBox()
+{
+    platform::ui::ScopedMessageRecorder recorder;
+    const auto window = newWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(QApplication::focusWidget(), window->cxsearch);
+}
+
+void ClientStartupTest::settingsShownModally()
+{
+    platform::ui::ScopedMessageRecorder recorder;
+    platform::ui::ScopedDialogRecorder dialogs;
+    const auto window = newWindow();
+    TfSettings settings;
+    fSettings = &settings;
+    window->show();
+    QTest::mouseClick(window->dxBarButton1, Qt::LeftButton);
+    fSettings = nullptr;
+    QCOMPARE(dialogs.modalWindows, QStringList{QStringLiteral("fSettings")});
+    QCOMPARE(recorder.boxes.size(), 1);   // the missing database only
+}
+
+void ClientStartupTest::webPageButtons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("Donate") << "dxBarButton33" << "/donate.asp";
+    QTest::newRow("Help") << "dxBarButton34" << "/klipora/help.asp";
+    QTest::newRow("Version Check") << "dxBarButton36" << "/klipora/version.asp?ver=1_0";
+    QTest::newRow("About") << "dxBarButton37" << "/klipora/about.asp";
+}
+
+void ClientStartupTest::webPageButtons()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    platform::ui::ScopedMessageRecorder recorder;
+    const QString site = closedSite();
+    const auto window = newWindow(site);
+    platform::shell::ScopedLaunchRecorder launches;
+    QObject *item = window->findChild<QObject *>(name);
+    if (auto *action = qobject_cast<QAction *>(item))
+        action->trigger();
+    else
+        qobject_cast<BarButton *>(item)->click();
+    QCOMPARE(launches.starts.size(), 1);
+    QCOMPARE(launches.starts[0].arguments, QStringList{QStringLiteral("http://") + site + path});
+}
+
+QTEST_MAIN(ClientStartupTest)
+#include "client_startup_test.moc"
