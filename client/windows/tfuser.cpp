@@ -53,7 +53,8 @@ TfUser::TfUser(QWidget *parent) : QDialog(parent)
     for (const Row &row : rows) {
         auto *label = new QLabel(QString::fromLatin1(row.caption), this);
         label->setObjectName(QStringLiteral("Label%1").arg(number++));
-        label->setGeometry(row.labelLeft, row.labelTop, row.boxLeft - row.labelLeft - 2, 14);
+        label->move(row.labelLeft, row.labelTop);
+        label->adjustSize();   // sized to its caption
         row.box = new QLineEdit(this);
         row.box->setObjectName(QString::fromLatin1(row.boxName));
         row.box->setGeometry(row.boxLeft, row.boxTop, row.boxWidth, 21);

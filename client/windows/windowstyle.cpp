@@ -6,6 +6,14 @@
 
 QFont windowFont()
 {
+    // Where Tahoma is missing, a face about as narrow, so that captions fit the places laid out for them.
+    static const bool substitutesKnown = [] {
+        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                                   {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
+                                    QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+        return true;
+    }();
+    Q_UNUSED(substitutesKnown);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     return font;

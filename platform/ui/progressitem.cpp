@@ -17,6 +17,8 @@ ProgressItem::ProgressItem(QWidget *parent)
     layout->addWidget(m_caption);
     layout->addWidget(m_bar);
     m_bar->setTextVisible(false);
+    m_caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_bar->setFixedSize(150, 16);
     refresh();
 }
