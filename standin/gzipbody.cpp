@@ -91,6 +91,12 @@ std::shared_ptr<const BodySource> gzipBody(const std::shared_ptr<const BodySourc
         plain->read(0, bytes.data(), size);
         return memoryBody(gzipCompress(bytes));
     }
+    return storedGzipBody(plain);
+}
+
+std::shared_ptr<const BodySource> storedGzipBody(const std::shared_ptr<const BodySource> &plain)
+{
+    const qint64 size = plain->size();
     uLong crc = crc32(0, nullptr, 0);
     QByteArray chunk(1024 * 1024, Qt::Uninitialized);
     for (qint64 offset = 0; offset < size; offset += chunk.size()) {

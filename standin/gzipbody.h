@@ -9,6 +9,9 @@ namespace standin {
 // in ranges, and it is never held in memory. Only its CRC needs one pass over the body, done here.
 std::shared_ptr<const BodySource> gzipBody(const std::shared_ptr<const BodySource> &plain);
 
+// The stored framing alone, whatever the size.
+std::shared_ptr<const BodySource> storedGzipBody(const std::shared_ptr<const BodySource> &plain);
+
 // The whole gzip member of some bytes, compressed.
 QByteArray gzipCompress(const QByteArray &plain);
 

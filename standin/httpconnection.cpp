@@ -8,6 +8,8 @@
 
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 namespace standin {
 
 namespace {
@@ -30,8 +32,12 @@ HttpConnection::HttpConnection(QTcpSocket *socket, int serial, ServerState &stat
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleTimeoutMs);
     connect(&m_idle, &QTimer::timeout, this, [this] {
-        if (!m_busy)
+        if (m_lingering) {
+            m_socket->abort();
+            deleteLater();
+        } else if (!m_busy) {
             closeConnection();
+        }
     });
     m_idle.start();
     readRequests();
@@ -39,6 +45,10 @@ HttpConnection::HttpConnection(QTcpSocket *socket, int serial, ServerState &stat
 
 void HttpConnection::readRequests()
 {
+    if (m_lingering) {
+        m_socket->readAll();
+        return;
+    }
     m_idle.start();
     while (!m_busy && !m_closing) {
         const qint64 room = RequestHeadParser::maxHeadBytes + 16 - m_buffer.size();
@@ -81,6 +91,7 @@ void HttpConnection::refuse(int status, const QString &why)
 {
     Response response = Response::text(status, why);
     response.close = true;
+    m_refused = true;
     begin(std::move(response), false, false);
 }
 
@@ -175,6 +186,8 @@ void HttpConnection::nextPiece()
 
 void HttpConnection::pump()
 {
+    if (m_lingering && !m_halfClosed && m_socket->bytesToWrite() == 0)
+        halfClose();
     if (!m_busy || m_waiting)
         return;
     while (m_next < m_pieceEnd && m_socket->bytesToWrite() < maxQueued) {
@@ -201,6 +214,10 @@ void HttpConnection::finish()
     const bool cut = m_response.cutAfter >= 0 && m_end < m_response.offset + m_response.length;
     m_busy = false;
     m_response = Response();
+    if (m_refused) {
+        lingerAndClose();
+        return;
+    }
     if (cut || !m_keepAlive) {
         closeConnection();
         return;
@@ -221,6 +238,25 @@ void HttpConnection::closeConnection()
     m_socket->disconnectFromHost();
     if (m_socket->state() == QAbstractSocket::UnconnectedState)
         deleteLater();
+}
+
+// Closing a socket with unread bytes makes the system reset the connection, and the client may then lose
+// the refusal it was sent. So the answer is followed by a half-close, and what the client still sends is read
+// and dropped until it closes its side or lingerMs pass.
+void HttpConnection::lingerAndClose()
+{
+    m_closing = true;
+    m_lingering = true;
+    m_idle.start(lingerMs);
+    m_socket->readAll();
+    if (m_socket->bytesToWrite() == 0)
+        halfClose();
+}
+
+void HttpConnection::halfClose()
+{
+    m_halfClosed = true;
+    ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
 }
 
 } // namespace standin

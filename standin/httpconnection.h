@@ -21,6 +21,7 @@ class HttpConnection : public QObject
 public:
     static constexpr qint64 maxSkippedBody = 64 * 1024; // a request body larger than this is refused
     static constexpr int idleTimeoutMs = 60000;
+    static constexpr int lingerMs = 5000; // after a refusal, how long the client may go on sending
 
     HttpConnection(QTcpSocket *socket, int serial, ServerState &state, QObject *parent);
 
@@ -33,6 +34,8 @@ private:
     void nextPiece();
     void finish();
     void closeConnection();
+    void lingerAndClose();
+    void halfClose();
 
     QTcpSocket *m_socket;
     int m_serial;
@@ -41,6 +44,9 @@ private:
     qint64 m_bodyToSkip = 0;
     bool m_busy = false;
     bool m_closing = false;
+    bool m_refused = false;    // the answer being sent refuses the request
+    bool m_lingering = false;  // answered and refused: reading and dropping what the client still sends
+    bool m_halfClosed = false;
     QTimer m_idle;
 
     // The answer being sent.

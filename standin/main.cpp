@@ -1,6 +1,6 @@
 // klipora-standin: the local stand-in for the video service, as a process.
 //
-//   klipora-standin [--port P] [--videos N] [--seed S] [--video-size BYTES] [--gzip] [--fault SPEC]...
+//   klipora-standin [--port P] [--videos N] [--seed S] [--video-size BYTES] [--gzip] [--fault RULE]...
 //
 //   --port P            port on 127.0.0.1 (default 0: any free port)
 //   --videos N          size of the generated catalogue (default 100, at most 65536)
@@ -8,7 +8,7 @@
 //   --video-size BYTES  serve every video from /get_video as a synthetic body of this size (a K, M or G
 //                       suffix counts in 1024s); without it each video is a small playable FLV file
 //   --gzip              send /get_video gzip-encoded
-//   --fault SPEC        switch a fault on, repeatable: [N*]KIND[:ARG]@PATH[?KEY=VALUE&...] with KIND one of
+//   --fault RULE        switch a fault on, repeatable: [N*]KIND[:ARG]@PATH[?KEY=VALUE&...] with KIND one of
 //                       status:CODE, cut[:BYTES], slow[:MS], malformed, empty, close, total:TEXT, nototal
 //                       (see faultrule.h), e.g. --fault status:500@/api2_rest?page=3
 //
@@ -115,7 +115,7 @@ int main(int argc, char *argv[])
                                        QStringLiteral("BYTES"));
     const QCommandLineOption gzip(QStringLiteral("gzip"), QStringLiteral("Send videos gzip-encoded."));
     const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("Switch a fault on (repeatable)."),
-                                   QStringLiteral("SPEC"));
+                                   QStringLiteral("RULE"));
     parser.addOptions({port, videos, seed, videoSize, gzip, fault});
     parser.process(app);
 
@@ -139,9 +139,9 @@ int main(int argc, char *argv[])
         server.setVideoSize(*size);
     }
     server.setGzip(parser.isSet(gzip));
-    for (const QString &spec : parser.values(fault)) {
+    for (const QString &text : parser.values(fault)) {
         QString error;
-        const auto rule = standin::FaultRule::parse(spec, &error);
+        const auto rule = standin::FaultRule::parse(text, &error);
         if (!rule)
             return fail(error);
         server.addFault(*rule);

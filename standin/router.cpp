@@ -33,10 +33,10 @@ QByteArray hostName(const QString &hostAndPort)
 std::optional<QPair<qint64, qint64>> byteRange(const QByteArray &header, qint64 size, bool *unsatisfiable)
 {
     *unsatisfiable = false;
-    const QByteArray spec = header.trimmed();
-    if (!spec.startsWith("bytes=") || spec.contains(','))
+    const QByteArray value = header.trimmed();
+    if (!value.startsWith("bytes=") || value.contains(','))
         return std::nullopt;
-    const QByteArray range = spec.mid(6).trimmed();
+    const QByteArray range = value.mid(6).trimmed();
     const qsizetype dash = range.indexOf('-');
     if (dash < 0)
         return std::nullopt;
