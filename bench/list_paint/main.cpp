@@ -1,5 +1,5 @@
 // Times repainting a result list of 1,000 items whose thumbnails are all cached, in every style,
-// offscreen. Each repaint paints the visible part of the list after a scroll step, as a user
+// offscreen, and the fill that puts them there. Each repaint paints the visible part of the list after a scroll step, as a user
 // scrolling through the list would cause; the style switch itself is timed with its first paint.
 
 #include "client/list/cacheblock.h"
@@ -69,6 +69,15 @@ int main(int argc, char **argv)
         drawItemThumbnail(lv, item, painter, rect, sources);
     });
 
+    QList<QByteArray> blocks;
+    for (int n = 0; n < kItems; ++n)
+        blocks.append(cachedThumbnail(n));
+
+    // The list is on screen while it fills, so every added item is painted as it comes.
+    lv.show();
+    QApplication::processEvents();
+    QElapsedTimer fillTimer;
+    fillTimer.start();
     for (int n = 0; n < kItems; ++n) {
         Video video;
         video.title = QStringLiteral("Video number %1 with a title long enough to wrap").arg(n);
@@ -77,12 +86,13 @@ int main(int argc, char **argv)
         video.upload_time = QString::number(1170000000 + n * 3600);
         video.No = QString::number(n);
         Vekle(lv, video);
-        lv.setCache(n, cachedThumbnail(n));
+        lv.setCache(n, blocks[n]);
     }
-    lv.show();
+    const double fillMs = double(fillTimer.nsecsElapsed()) / 1e6;
     QApplication::processEvents();
 
     std::printf("%d items, %d repaints per style, list %dx%d\n", kItems, kRounds, lv.width(), lv.height());
+    std::printf("fill (one repaint per added item): %.1f ms\n", fillMs);
     std::printf("%-11s %12s %14s %16s\n", "style", "switch ms", "ms / repaint", "thumbnails/paint");
     for (platform::ListStyle style :
          {platform::ListStyle::Thumbnail, platform::ListStyle::FilmStrip, platform::ListStyle::Icon,

@@ -8,26 +8,45 @@
 
 namespace {
 
+using VideoField = QString Video::*;
+
+struct SlotSource
+{
+    int slot;
+    VideoField field;
+};
+
+// The order in which the slots are filled: the upload date comes between the two groups, so a bad upload
+// time leaves the first group filled and the second empty.
+constexpr SlotSource kBeforeDate[] = {
+    {SlotTitle, &Video::title},
+    {SlotViews, &Video::view_count},
+    {SlotRating, &Video::rating_avg},
+    {SlotRateCount, &Video::rating_count},
+    {SlotLength, &Video::length_seconds},
+    {SlotAuthor, &Video::author},
+    {SlotVideoId, &Video::id},
+    {SlotDescription, &Video::description},
+};
+constexpr SlotSource kAfterDate[] = {
+    {SlotCommentCount, &Video::comment_count},
+    {SlotTags, &Video::tags},
+    {SlotUrl, &Video::url},
+    {SlotThumbnail, &Video::thumbnail_url},
+    {SlotEmbed, &Video::embed_status},
+    {SlotNo, &Video::No},
+};
+
 void fillItem(platform::ListView &lv, int item, const Video &v)
 {
-    lv.setSlot(item, SlotTitle, v.title);
-    lv.setSlot(item, SlotViews, v.view_count);
-    lv.setSlot(item, SlotRating, v.rating_avg);
-    lv.setSlot(item, SlotRateCount, v.rating_count);
-    lv.setSlot(item, SlotLength, v.length_seconds);
-    lv.setSlot(item, SlotAuthor, v.author);
-    lv.setSlot(item, SlotVideoId, v.id);
-    lv.setSlot(item, SlotDescription, v.description);
+    for (const SlotSource &source : kBeforeDate)
+        lv.setSlot(item, source.slot, v.*source.field);
     if (!v.upload_time.isEmpty()) {
         const QDateTime uploaded = UnixToDateTime(platform::text::strToInt(v.upload_time));
         lv.setSlot(item, SlotDate, platform::text::formatShortDate(uploaded.date()));
     }
-    lv.setSlot(item, SlotCommentCount, v.comment_count);
-    lv.setSlot(item, SlotTags, v.tags);
-    lv.setSlot(item, SlotUrl, v.url);
-    lv.setSlot(item, SlotThumbnail, v.thumbnail_url);
-    lv.setSlot(item, SlotEmbed, v.embed_status);
-    lv.setSlot(item, SlotNo, v.No);
+    for (const SlotSource &source : kAfterDate)
+        lv.setSlot(item, source.slot, v.*source.field);
     lv.setImageIndex(item, 0);
 }
 

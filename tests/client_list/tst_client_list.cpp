@@ -1,3 +1,5 @@
+#include "tests/client_list/picturefiles.h"
+
 #include "client/list/cacheblock.h"
 #include "client/list/listslots.h"
 #include "client/list/resultlist.h"
@@ -56,35 +58,6 @@ QImage twoColourPicture()
     picture.fill(Qt::blue);
     QPainter(&picture).fillRect(0, 0, 100, 100, Qt::red);
     return picture;
-}
-
-QByteArray jpegOf(const QImage &picture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPG", 95);
-    return bytes;
-}
-
-QByteArray greenJpeg()
-{
-    QImage picture(80, 80, QImage::Format_RGB32);
-    picture.fill(Qt::green);
-    return jpegOf(picture);
-}
-
-bool near(const QColor &actual, const QColor &expected)
-{
-    return qAbs(actual.red() - expected.red()) < 40 && qAbs(actual.green() - expected.green()) < 40
-        && qAbs(actual.blue() - expected.blue()) < 40;
-}
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QString failureOf(const std::function<void()> &action)
@@ -514,17 +487,16 @@ void TestClientList::thumbnailDraw()
     QVERIFY(QDir(program.path()).mkdir(QStringLiteral("Temp")));
     const QString appPath = program.path() + u'/';
     const QString fileName = appPath + QStringLiteral("Temp/3.jpg");
-    const QByteArray html = "<html><body>404 Not Found</body></html>";
-    const QByteArray jpeg = jpegOf(twoColourPicture());
+        const QByteArray jpeg = jpegOf(twoColourPicture());
     if (file == u"jpeg")
         writeFile(fileName, jpeg);
     else if (file == u"html")
-        writeFile(fileName, html);
+        writeFile(fileName, kErrorPage);
 
     platform::ListView lv;
     const int item = lv.add();
     lv.setSlot(item, SlotNo, QStringLiteral("3"));
-    QByteArray rowBytes = row == u"jpeg" ? jpeg : row == u"html" ? html : QByteArray();
+    QByteArray rowBytes = row == u"jpeg" ? jpeg : row == u"html" ? kErrorPage : QByteArray();
     if (!row.isEmpty())
         lv.setRowTie(item, 5);
 
@@ -567,8 +539,8 @@ void TestClientList::thumbnailDraw()
 
     // The sources change; a built cache keeps its picture, anything else is tried again.
     const int readsBefore = rowReads;
-    writeFile(fileName, greenJpeg());
-    rowBytes = greenJpeg();
+    writeFile(fileName, jpegOf(QColor(Qt::green)));
+    rowBytes = jpegOf(QColor(Qt::green));
     canvas.fill(Qt::white);
     {
         QPainter painter(&canvas);

@@ -1,3 +1,5 @@
+#include "tests/client_list/picturefiles.h"
+
 #include "client/list/listslots.h"
 #include "client/list/vekle.h"
 #include "client/tfmain.h"
@@ -24,32 +26,6 @@
 Q_DECLARE_METATYPE(platform::ListStyle)
 
 namespace {
-
-QByteArray jpegOf(const QColor &colour)
-{
-    QImage picture(120, 90, QImage::Format_RGB32);
-    picture.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPG", 95);
-    return bytes;
-}
-
-const QByteArray kHtml = "<html><body>Service Unavailable</body></html>";
-
-bool near(const QColor &actual, const QColor &expected)
-{
-    return qAbs(actual.red() - expected.red()) < 40 && qAbs(actual.green() - expected.green()) < 40
-        && qAbs(actual.blue() - expected.blue()) < 40;
-}
-
-void writeFile(const QString &name, const QByteArray &bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 struct Row
 {
@@ -236,15 +212,15 @@ void TestTfMainList::thumbnailDraw_data()
     const QByteArray red = jpegOf(Qt::red);
     QTest::newRow("file") << 0 << true << red << QByteArray() << true << "picture" << false;
     QTest::newRow("file missing") << 0 << true << QByteArray() << QByteArray() << false << "" << true;
-    QTest::newRow("file not a jpeg") << 0 << true << kHtml << QByteArray() << false << "" << true;
+    QTest::newRow("file not a jpeg") << 0 << true << kErrorPage << QByteArray() << false << "" << true;
     QTest::newRow("file, thumbnails off") << 0 << false << red << QByteArray() << false << "" << false;
     QTest::newRow("favorites row") << 1 << true << QByteArray() << red << true << "picture" << false;
     QTest::newRow("favorites row empty") << 1 << true << QByteArray() << QByteArray() << false << "empty" << false;
-    QTest::newRow("favorites row not a jpeg") << 1 << true << QByteArray() << kHtml << false << "" << false;
+    QTest::newRow("favorites row not a jpeg") << 1 << true << QByteArray() << kErrorPage << false << "" << false;
     QTest::newRow("history row") << 2 << true << QByteArray() << red << true << "picture" << false;
     QTest::newRow("history row, thumbnails off") << 2 << false << QByteArray() << red << true << "picture" << false;
     QTest::newRow("history row empty") << 2 << true << QByteArray() << QByteArray() << false << "empty" << false;
-    QTest::newRow("history row not a jpeg") << 2 << true << QByteArray() << kHtml << false << "" << false;
+    QTest::newRow("history row not a jpeg") << 2 << true << QByteArray() << kErrorPage << false << "" << false;
 }
 
 void TestTfMainList::thumbnailDraw()

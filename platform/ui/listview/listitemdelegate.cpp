@@ -38,7 +38,7 @@ bool isSelected(const QStyleOptionViewItem &option)
 void paintSelection(QPainter &p, const QRect &rect)
 {
     QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
-    gradient.setColorAt(0.0, QColor(0xe8, 0xf0, 0xff));
+    gradient.setColorAt(0.0, QColor(0x50, 0x70, 0xf0));
     gradient.setColorAt(1.0, QColor(0x00, 0x00, 0xff));
     p.fillRect(rect, gradient);
 }
@@ -184,38 +184,40 @@ void ListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 void ListItemDelegate::paintThumbnail(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QRect cell = cellRect(option);
-    if (isSelected(option))
-        paintSelection(p, cell.adjusted(1, 1, -1, -1));
-    const QRect picture = pictureRect(cell);
-    if (m_pictureHook) {
+    paintPictureCell(p, option, index, pictureRect(cell), [&](const QRect &picture) {
+        if (!m_pictureHook)
+            return;
         PainterState state(p);
         p.setClipRect(picture, Qt::IntersectClip);
         // The list keeps no large pictures of its own, so there is nothing to draw after the hook.
         m_pictureHook(index.row(), p, picture);
-    }
+    });
+}
+
+void ListItemDelegate::paintIcon(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QRect cell = cellRect(option);
+    const QRect image(cell.left() + (cell.width() - kIconImage) / 2, cell.top() + 4, kIconImage, kIconImage);
+    paintPictureCell(p, option, index, image, [&](const QRect &picture) {
+        if (const QPixmap *pixmap = smallImage(index))
+            p.drawPixmap(picture, *pixmap);
+    });
+}
+
+void ListItemDelegate::paintPictureCell(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index,
+                                        const QRect &picture,
+                                        const std::function<void(const QRect &)> &drawPicture) const
+{
+    const QRect cell = cellRect(option);
+    if (isSelected(option))
+        paintSelection(p, cell.adjusted(1, 1, -1, -1));
+    drawPicture(picture);
     paintBorder(p, cell, index.data(ListItemModel::BorderColorRole).value<QColor>());
 
     p.setFont(itemFont(option, index));
     p.setPen(textColor(option));
     const QRect caption(cell.left() + kPad, picture.bottom() + 1 + kPad, cell.width() - 2 * kPad,
                         cell.bottom() - picture.bottom() - kPad);
-    drawWrapped(p, caption, index.data(Qt::DisplayRole).toString(), 2);
-}
-
-void ListItemDelegate::paintIcon(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    const QRect cell = cellRect(option);
-    if (isSelected(option))
-        paintSelection(p, cell.adjusted(1, 1, -1, -1));
-    const QRect image(cell.left() + (cell.width() - kIconImage) / 2, cell.top() + 4, kIconImage, kIconImage);
-    if (const QPixmap *pixmap = smallImage(index))
-        p.drawPixmap(image, *pixmap);
-    paintBorder(p, cell, index.data(ListItemModel::BorderColorRole).value<QColor>());
-
-    p.setFont(itemFont(option, index));
-    p.setPen(textColor(option));
-    const QRect caption(cell.left() + kPad, image.bottom() + 1 + kPad, cell.width() - 2 * kPad,
-                        cell.bottom() - image.bottom() - kPad);
     drawWrapped(p, caption, index.data(Qt::DisplayRole).toString(), 2);
 }
 

@@ -40,6 +40,9 @@ public:
 private:
     void paintThumbnail(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void paintIcon(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    // A cell with a picture above a caption of up to two lines.
+    void paintPictureCell(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index,
+                          const QRect &picture, const std::function<void(const QRect &)> &drawPicture) const;
     void paintLine(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void paintTile(QPainter &p, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
