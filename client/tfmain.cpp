@@ -55,6 +55,12 @@ const QStringList Categories = {
     QStringLiteral("Sports:17"), QStringLiteral("Travel & Places:19"), QStringLiteral("Gadgets & Games:20"),
 };
 
+// A menu entry whose hint is its caption, as every menu entry's is.
+QAction *entry(QMenu *menu, const char *name, const char *caption)
+{
+    return addMenuItem(menu, QString::fromLatin1(name), QString::fromLatin1(caption), QString::fromLatin1(caption));
+}
+
 QLabel *wrappedLabel(const QString &name, const QString &caption, QWidget *parent)
 {
     auto *label = new QLabel(caption, parent);
@@ -161,12 +167,10 @@ void TfMain::createBars()
 
     Bar *rss = Bar1->addBar(QStringLiteral("RSS"), Qt::TopToolBarArea, true);
     QMenu *help = rss->addSubMenu(QStringLiteral("Help"));
-    dxBarButton34 = addMenuItem(help, QStringLiteral("dxBarButton34"), QStringLiteral("Help"), QStringLiteral("Help"));
-    dxBarButton36 = addMenuItem(help, QStringLiteral("dxBarButton36"), QStringLiteral("Version Check"),
-                                QStringLiteral("Version Check"));
-    dxBarButton37 = addMenuItem(help, QStringLiteral("dxBarButton37"), QStringLiteral("About"), QStringLiteral("About"));
-    dxBarButton38 = addMenuItem(help, QStringLiteral("dxBarButton38"), QStringLiteral("Clear History"),
-                                QStringLiteral("Clear History"));
+    dxBarButton34 = entry(help, "dxBarButton34", "Help");
+    dxBarButton36 = entry(help, "dxBarButton36", "Version Check");
+    dxBarButton37 = entry(help, "dxBarButton37", "About");
+    dxBarButton38 = entry(help, "dxBarButton38", "Clear History");
     dxBarButton26 = rss->addButton(QStringLiteral("dxBarButton26"), QStringLiteral("Favorites"),
                                    QStringLiteral("Favorites"), glyph(Glyph::Favorites),
                                    BarButton::PaintStyle::CaptionGlyph);
@@ -176,15 +180,11 @@ void TfMain::createBars()
                                 QStringLiteral("Video History"), glyph(Glyph::History));
     QMenu *videos = rss->addSubMenu(QStringLiteral("Videos"));
     QMenu *popular = addSubMenu(videos, QStringLiteral("Popular Videos"));
-    dxBarButton17 = addMenuItem(popular, QStringLiteral("dxBarButton17"), QStringLiteral("Today"), QStringLiteral("Today"));
-    dxBarButton18 = addMenuItem(popular, QStringLiteral("dxBarButton18"), QStringLiteral("This Week"),
-                                QStringLiteral("This Week"));
-    dxBarButton19 = addMenuItem(popular, QStringLiteral("dxBarButton19"), QStringLiteral("This Month"),
-                                QStringLiteral("This Month"));
-    dxBarButton20 = addMenuItem(popular, QStringLiteral("dxBarButton20"), QStringLiteral("All Time"),
-                                QStringLiteral("All Time"));
-    dxBarButton21 = addMenuItem(videos, QStringLiteral("dxBarButton21"), QStringLiteral("Features Videos"),
-                                QStringLiteral("Features Videos"));
+    dxBarButton17 = entry(popular, "dxBarButton17", "Today");
+    dxBarButton18 = entry(popular, "dxBarButton18", "This Week");
+    dxBarButton19 = entry(popular, "dxBarButton19", "This Month");
+    dxBarButton20 = entry(popular, "dxBarButton20", "All Time");
+    dxBarButton21 = entry(videos, "dxBarButton21", "Features Videos");
 
     Bar *other = Bar1->addBar(QStringLiteral("Other"), Qt::TopToolBarArea);
     cxuser = new platform::ui::TextBox(other);
@@ -193,46 +193,33 @@ void TfMain::createBars()
     cxuser->setText(QStringLiteral("varnelo"));
     other->addControl(cxuser);
     QMenu *extra = other->addSubMenu(QStringLiteral("Extra"), QStringLiteral("dxBarSubItem8"));
-    dxBarButton22 = addMenuItem(extra, QStringLiteral("dxBarButton22"), QStringLiteral("Profile"), QStringLiteral("Profile"));
-    dxBarButton23 = addMenuItem(extra, QStringLiteral("dxBarButton23"), QStringLiteral("Favorite Videos"),
-                                QStringLiteral("Favorite Videos"));
-    dxBarButton24 = addMenuItem(extra, QStringLiteral("dxBarButton24"), QStringLiteral("Friends"), QStringLiteral("Friends"));
-    dxBarButton25 = addMenuItem(extra, QStringLiteral("dxBarButton25"), QStringLiteral("Uploaded Videos"),
-                                QStringLiteral("Uploaded Videos"));
+    dxBarButton22 = entry(extra, "dxBarButton22", "Profile");
+    dxBarButton23 = entry(extra, "dxBarButton23", "Favorite Videos");
+    dxBarButton24 = entry(extra, "dxBarButton24", "Friends");
+    dxBarButton25 = entry(extra, "dxBarButton25", "Uploaded Videos");
     QMenu *feeds = other->addSubMenu(QStringLiteral("RSS"));
     QMenu *video = addSubMenu(feeds, QStringLiteral("Video"));
-    dxBarButton4 = addMenuItem(video, QStringLiteral("dxBarButton4"), QStringLiteral("Recently Added"),
-                               QStringLiteral("Recently Added"));
-    dxBarButton5 = addMenuItem(video, QStringLiteral("dxBarButton5"), QStringLiteral("Recently Featured"),
-                               QStringLiteral("Recently Featured"));
-    dxBarButton6 = addMenuItem(video, QStringLiteral("dxBarButton6"), QStringLiteral("Top Favorites"),
-                               QStringLiteral("Top Favorites"));
-    dxBarButton7 = addMenuItem(video, QStringLiteral("dxBarButton7"), QStringLiteral("Top Rated"), QStringLiteral("Top Rated"));
+    dxBarButton4 = entry(video, "dxBarButton4", "Recently Added");
+    dxBarButton5 = entry(video, "dxBarButton5", "Recently Featured");
+    dxBarButton6 = entry(video, "dxBarButton6", "Top Favorites");
+    dxBarButton7 = entry(video, "dxBarButton7", "Top Rated");
     QMenu *viewed = addSubMenu(feeds, QStringLiteral("Most Viewed Videos"));
-    dxBarButton9 = addMenuItem(viewed, QStringLiteral("dxBarButton9"), QStringLiteral("Today"), QStringLiteral("Today"));
-    dxBarButton10 = addMenuItem(viewed, QStringLiteral("dxBarButton10"), QStringLiteral("This Week"),
-                                QStringLiteral("This Week"));
-    dxBarButton11 = addMenuItem(viewed, QStringLiteral("dxBarButton11"), QStringLiteral("This Month"),
-                                QStringLiteral("This Month"));
-    dxBarButton12 = addMenuItem(viewed, QStringLiteral("dxBarButton12"), QStringLiteral("All Time"),
-                                QStringLiteral("All Time"));
+    dxBarButton9 = entry(viewed, "dxBarButton9", "Today");
+    dxBarButton10 = entry(viewed, "dxBarButton10", "This Week");
+    dxBarButton11 = entry(viewed, "dxBarButton11", "This Month");
+    dxBarButton12 = entry(viewed, "dxBarButton12", "All Time");
     QMenu *discussed = addSubMenu(feeds, QStringLiteral("Most Discussed Videos"));
-    dxBarButton13 = addMenuItem(discussed, QStringLiteral("dxBarButton13"), QStringLiteral("Today"), QStringLiteral("Today"));
-    dxBarButton14 = addMenuItem(discussed, QStringLiteral("dxBarButton14"), QStringLiteral("This Week"),
-                                QStringLiteral("This Week"));
-    dxBarButton15 = addMenuItem(discussed, QStringLiteral("dxBarButton15"), QStringLiteral("This Month"),
-                                QStringLiteral("This Month"));
+    dxBarButton13 = entry(discussed, "dxBarButton13", "Today");
+    dxBarButton14 = entry(discussed, "dxBarButton14", "This Week");
+    dxBarButton15 = entry(discussed, "dxBarButton15", "This Month");
     QMenu *viewType = other->addSubMenu(QStringLiteral("View Type"));
-    dxBarButton27 = addMenuItem(viewType, QStringLiteral("dxBarButton27"), QStringLiteral("Thumbnail"),
-                                QStringLiteral("Thumbnail"));
-    dxBarButton28 = addMenuItem(viewType, QStringLiteral("dxBarButton28"), QStringLiteral("List"), QStringLiteral("List"));
-    dxBarButton29 = addMenuItem(viewType, QStringLiteral("dxBarButton29"), QStringLiteral("Icon"), QStringLiteral("Icon"));
-    dxBarButton2 = addMenuItem(viewType, QStringLiteral("dxBarButton2"), QStringLiteral("Film Strip"),
-                               QStringLiteral("Film Strip"));
-    dxBarButton3 = addMenuItem(viewType, QStringLiteral("dxBarButton3"), QStringLiteral("Small Icon"),
-                               QStringLiteral("Small Icon"));
-    dxBarButton8 = addMenuItem(viewType, QStringLiteral("dxBarButton8"), QStringLiteral("Report"), QStringLiteral("Report"));
-    dxBarButton16 = addMenuItem(viewType, QStringLiteral("dxBarButton16"), QStringLiteral("Tile"), QStringLiteral("Tile"));
+    dxBarButton27 = entry(viewType, "dxBarButton27", "Thumbnail");
+    dxBarButton28 = entry(viewType, "dxBarButton28", "List");
+    dxBarButton29 = entry(viewType, "dxBarButton29", "Icon");
+    dxBarButton2 = entry(viewType, "dxBarButton2", "Film Strip");
+    dxBarButton3 = entry(viewType, "dxBarButton3", "Small Icon");
+    dxBarButton8 = entry(viewType, "dxBarButton8", "Report");
+    dxBarButton16 = entry(viewType, "dxBarButton16", "Tile");
 
     Bar *friendBar = Bar1->addBar(QStringLiteral("Friend"), Qt::TopToolBarArea, true);
     cxFriend = new platform::ui::ComboBox(friendBar);

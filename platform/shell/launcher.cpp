@@ -4,12 +4,6 @@
 
 namespace platform::shell {
 
-namespace {
-
-Launcher *installedLauncher = nullptr;
-
-} // namespace
-
 void ProcessLauncher::startDetached(const QString &program, const QStringList &arguments)
 {
     QProcess::startDetached(program, arguments);
@@ -29,22 +23,6 @@ QByteArray ProcessLauncher::runForOutput(const QString &program, const QStringLi
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {};
     return process.readAllStandardOutput();
-}
-
-Launcher &launcher()
-{
-    static ProcessLauncher processLauncher;
-    return installedLauncher ? *installedLauncher : processLauncher;
-}
-
-ScopedLauncher::ScopedLauncher(Launcher &launcher) : m_previous(installedLauncher)
-{
-    installedLauncher = &launcher;
-}
-
-ScopedLauncher::~ScopedLauncher()
-{
-    installedLauncher = m_previous;
 }
 
 } // namespace platform::shell

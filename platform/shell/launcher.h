@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/replaceable.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,18 +29,12 @@ public:
 };
 
 // The launcher in use: the one installed last, or real processes.
-Launcher &launcher();
-
-class ScopedLauncher
+inline Launcher &launcher()
 {
-public:
-    explicit ScopedLauncher(Launcher &launcher);
-    ~ScopedLauncher();
-    ScopedLauncher(const ScopedLauncher &) = delete;
-    ScopedLauncher &operator=(const ScopedLauncher &) = delete;
+    return platform::ui::Replaceable<Launcher, ProcessLauncher>::current();
+}
 
-private:
-    Launcher *m_previous;
-};
+// Installs a launcher for as long as the object lives.
+using ScopedLauncher = platform::ui::Replaceable<Launcher, ProcessLauncher>::Scope;
 
 } // namespace platform::shell

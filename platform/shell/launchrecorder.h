@@ -34,13 +34,6 @@ public:
 };
 
 // Records the launches for as long as it lives.
-class ScopedLaunchRecorder : public LaunchRecorder
-{
-public:
-    ScopedLaunchRecorder() : m_scope(*this) {}
-
-private:
-    ScopedLauncher m_scope;
-};
+using ScopedLaunchRecorder = platform::ui::ScopedRecorder<LaunchRecorder, ScopedLauncher>;
 
 } // namespace platform::shell

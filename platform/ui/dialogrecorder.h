@@ -48,13 +48,6 @@ private:
 };
 
 // Records the dialogs for as long as it lives.
-class ScopedDialogRecorder : public DialogRecorder
-{
-public:
-    ScopedDialogRecorder() : m_scope(*this) {}
-
-private:
-    ScopedDialogs m_scope;
-};
+using ScopedDialogRecorder = ScopedRecorder<DialogRecorder, ScopedDialogs>;
 
 } // namespace platform::ui

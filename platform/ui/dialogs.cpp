@@ -8,8 +8,6 @@ namespace platform::ui {
 
 namespace {
 
-Dialogs *installedDialogs = nullptr;
-
 QString runFileDialog(QFileDialog::AcceptMode mode, const QString &filter, const QString &fileName)
 {
     QFileDialog dialog(QApplication::activeWindow());
@@ -39,22 +37,6 @@ QString QtDialogs::openFileName(const QString &filter, const QString &fileName)
 QString QtDialogs::saveFileName(const QString &filter, const QString &fileName)
 {
     return runFileDialog(QFileDialog::AcceptSave, filter, fileName);
-}
-
-Dialogs &dialogs()
-{
-    static QtDialogs qtDialogs;
-    return installedDialogs ? *installedDialogs : qtDialogs;
-}
-
-ScopedDialogs::ScopedDialogs(Dialogs &dialogs) : m_previous(installedDialogs)
-{
-    installedDialogs = &dialogs;
-}
-
-ScopedDialogs::~ScopedDialogs()
-{
-    installedDialogs = m_previous;
 }
 
 } // namespace platform::ui

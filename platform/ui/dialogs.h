@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/replaceable.h"
+
 #include <QString>
 
 class QDialog;
@@ -31,19 +33,12 @@ public:
 };
 
 // The dialogs in use: the ones installed last, or Qt's.
-Dialogs &dialogs();
-
-// Installs dialogs for as long as the object lives and puts the previous ones back afterwards.
-class ScopedDialogs
+inline Dialogs &dialogs()
 {
-public:
-    explicit ScopedDialogs(Dialogs &dialogs);
-    ~ScopedDialogs();
-    ScopedDialogs(const ScopedDialogs &) = delete;
-    ScopedDialogs &operator=(const ScopedDialogs &) = delete;
+    return Replaceable<Dialogs, QtDialogs>::current();
+}
 
-private:
-    Dialogs *m_previous;
-};
+// Installs dialogs for as long as the object lives.
+using ScopedDialogs = Replaceable<Dialogs, QtDialogs>::Scope;
 
 } // namespace platform::ui

@@ -39,13 +39,6 @@ public:
 };
 
 // Records the boxes for as long as it lives.
-class ScopedMessageRecorder : public MessageRecorder
-{
-public:
-    ScopedMessageRecorder() : m_scope(*this) {}
-
-private:
-    ScopedMessageSink m_scope;
-};
+using ScopedMessageRecorder = ScopedRecorder<MessageRecorder, ScopedMessageSink>;
 
 } // namespace platform::ui

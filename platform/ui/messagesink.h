@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/replaceable.h"
+
 #include <QString>
 
 namespace platform::ui {
@@ -26,19 +28,12 @@ public:
 };
 
 // The sink in use: the one installed last, or Qt's boxes.
-MessageSink &messageSink();
-
-// Installs a sink for as long as the object lives and puts the previous one back afterwards.
-class ScopedMessageSink
+inline MessageSink &messageSink()
 {
-public:
-    explicit ScopedMessageSink(MessageSink &sink);
-    ~ScopedMessageSink();
-    ScopedMessageSink(const ScopedMessageSink &) = delete;
-    ScopedMessageSink &operator=(const ScopedMessageSink &) = delete;
+    return Replaceable<MessageSink, QtMessageSink>::current();
+}
 
-private:
-    MessageSink *m_previous;
-};
+// Installs a sink for as long as the object lives.
+using ScopedMessageSink = Replaceable<MessageSink, QtMessageSink>::Scope;
 
 } // namespace platform::ui
