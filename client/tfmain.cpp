@@ -455,18 +455,21 @@ void TfMain::FormShow(QObject *)
 void TfMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous() && !m_restyling)
         platform::ui::guard([this] { FormShow(this); });
 }
 
 void TfMain::btntopClick(QObject *)
 {
     btntop->setLowered(!btntop->lowered());
-    // Changing a window's flags hides it; it comes back where it was.
+    // Changing a window's flags hides it; it comes back where it was, and that is no new showing.
     const bool wasVisible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, btntop->lowered());
-    if (wasVisible)
+    if (wasVisible) {
+        m_restyling = true;
         show();
+        m_restyling = false;
+    }
 }
 
 void TfMain::dxinfoClick(QObject *)

@@ -251,6 +251,7 @@ private:
     void openDatabase();
 
     QString m_programFolder;
+    bool m_restyling = false;   // the window is shown again after a change of its style, not shown anew
 
     // ---- Result list section: members and helpers of the result list go here. ----
     // Gives lv its configuration and connects its events; the constructor calls it once (tfmain_list.cpp).

@@ -590,10 +590,12 @@ void ClientStartupTest::stayOnTopToggles()
     const auto window = newWindow();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->cxuser->setFocus();
     QTest::mouseClick(window->btntop, Qt::LeftButton);
     QVERIFY(window->btntop->lowered());
     QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(window->isVisible());
+    QCOMPARE(window->focusWidget(), window->cxuser);   // showing the window again is no new showing
     QTest::mouseClick(window->btntop, Qt::LeftButton);
     QVERIFY(!window->btntop->lowered());
     QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
