@@ -299,6 +299,14 @@ void TfMain::createDetailsPanel()
     rows->setHorizontalSpacing(2);
     rows->setVerticalSpacing(3);
     rows->setColumnStretch(1, 1);
+    // A label, its box, and one or two buttons at the right; the box takes the place of a missing first one.
+    const auto placeRow = [rows](int row, QWidget *label, QWidget *box, QWidget *first, QWidget *second) {
+        rows->addWidget(label, row, 0);
+        rows->addWidget(box, row, 1, 1, first ? 1 : 2);
+        if (first)
+            rows->addWidget(first, row, 2);
+        rows->addWidget(second, row, 3);
+    };
 
     Label1 = new QLabel(QStringLiteral("Author"), RzPanel1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -308,10 +316,7 @@ void TfMain::createDetailsPanel()
                               Glyph::AuthorInfo, RzPanel1);
     btnuservideo = panelButton(QStringLiteral("btnuservideo"), QString(), QStringLiteral("Authors Other Videos"),
                                Glyph::AuthorVideos, RzPanel1);
-    rows->addWidget(Label1, 0, 0);
-    rows->addWidget(cxauth, 0, 1);
-    rows->addWidget(btnuserinfo, 0, 2);
-    rows->addWidget(btnuservideo, 0, 3);
+    placeRow(0, Label1, cxauth, btnuserinfo, btnuservideo);
 
     Label3 = new QLabel(QStringLiteral("Tags"), RzPanel1);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -322,10 +327,7 @@ void TfMain::createDetailsPanel()
     btntagsearch = panelButton(QStringLiteral("btntagsearch"), QString(), QStringLiteral("Search by Tag"),
                                Glyph::TagSearch, RzPanel1);
     btnrel = panelButton(QStringLiteral("btnrel"), QString(), QStringLiteral("Find Related"), Glyph::Related, RzPanel1);
-    rows->addWidget(Label3, 1, 0);
-    rows->addWidget(cxtag, 1, 1);
-    rows->addWidget(btntagsearch, 1, 2);
-    rows->addWidget(btnrel, 1, 3);
+    placeRow(1, Label3, cxtag, btntagsearch, btnrel);
 
     Label4 = new QLabel(QStringLiteral("Embed"), RzPanel1);
     Label4->setObjectName(QStringLiteral("Label4"));
@@ -333,9 +335,7 @@ void TfMain::createDetailsPanel()
     cxEmbed->setObjectName(QStringLiteral("cxEmbed"));
     btnembed = panelButton(QStringLiteral("btnembed"), QString(), QStringLiteral("Copy to Clipboard"), Glyph::Copy,
                            RzPanel1);
-    rows->addWidget(Label4, 2, 0);
-    rows->addWidget(cxEmbed, 2, 1, 1, 2);
-    rows->addWidget(btnembed, 2, 3);
+    placeRow(2, Label4, cxEmbed, nullptr, btnembed);
 
     auto *buttons = new QHBoxLayout();
     buttons->setSpacing(2);
