@@ -14,12 +14,14 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
+#include <QHeaderView>
 #include <QPainter>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <memory>
 
@@ -127,6 +129,7 @@ private slots:
     void rowsGoneAfterClearingHistory();
     void paintFailureGoesToTheErrorHandlerAfterThePaint();
     void vekleAddsThroughTheWindow();
+    void reportColumnsOverTheirFields();
 };
 
 void TestTfMainList::styleHandlers_data()
@@ -341,6 +344,37 @@ void TestTfMainList::vekleAddsThroughTheWindow()
     video.id.clear();
     w.Vekle(video);
     QCOMPARE(w.lv->count(), 1);
+}
+
+void TestTfMainList::reportColumnsOverTheirFields()
+{
+    Window win({}, {});
+    TfMain &w = *win.w;
+    Video video{QStringLiteral("A title"), QStringLiteral("1234"),      QStringLiteral("4.5"),
+                QStringLiteral("17"),      QStringLiteral("215"),       QStringLiteral("someone"),
+                QStringLiteral("vidXYZ0000"), QStringLiteral("About it"), QString(),
+                QStringLiteral("8"),       QStringLiteral("a b"),       QStringLiteral("http://u"),
+                QStringLiteral("http://t"), QStringLiteral("ok"),       QStringLiteral("3")};
+    w.Vekle(video);
+    w.dxBarButton8Click(w.dxBarButton8);
+    auto *report = qobject_cast<QTreeView *>(w.lv->activeView());
+    QVERIFY(report);
+    report->resize(1400, 300);
+    const QList<std::pair<QString, QString>> expected{
+        {"Title", video.title},          {"Views", video.view_count},        {"Rating", video.rating_avg},
+        {"Rate Count", video.rating_count}, {"Lenght", video.length_seconds}, {"Date", QString()},
+        {"Author", video.author},        {"Tags", video.tags},               {"Comment Count", video.comment_count},
+        {"Description", video.description}, {"Url", video.url},            {"Thumbnail", video.thumbnail_url},
+        {"Video ID", video.id},          {"Embed", video.embed_status},      {"No.", video.No}};
+    QHeaderView *header = report->header();
+    QCOMPARE(header->count(), int(expected.size()));
+    const int y = report->visualRect(report->model()->index(0, 0)).center().y();
+    for (int column = 0; column < header->count(); ++column) {
+        QCOMPARE(report->model()->headerData(column, Qt::Horizontal).toString(), expected[column].first);
+        const QModelIndex under =
+            report->indexAt(QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, y));
+        QCOMPARE(under.data().toString(), expected[column].second);
+    }
 }
 
 QTEST_MAIN(TestTfMainList)
