@@ -2,11 +2,11 @@
 
 #include "platform/net/httpfetch.h"
 #include "platform/net/networker.h"
+#include "platform/net/replacingfile.h"
 #include "platform/net/transfer.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -23,7 +23,7 @@ bool isSuccess(int status)
 class BodySink
 {
 public:
-    BodySink(QNetworkReply *reply, std::unique_ptr<QSaveFile> file) : m_reply(reply), m_file(std::move(file)) {}
+    BodySink(QNetworkReply *reply, std::unique_ptr<ReplacingFile> file) : m_reply(reply), m_file(std::move(file)) {}
 
     void drain()
     {
@@ -34,7 +34,7 @@ public:
             return;
         if (!isSuccess(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()))
             return;
-        if (m_file->write(chunk) != chunk.size())
+        if (!m_file->write(chunk))
             m_writable = false;
     }
 
@@ -43,14 +43,13 @@ public:
         drain();
         if (end.errorText.isEmpty() && end.answered && isSuccess(end.status) && m_writable)
             return m_file->commit();
-        m_file->cancelWriting();
-        m_file.reset(); // an uncommitted save file removes its temporary file
+        m_file.reset(); // an uncommitted file removes itself
         return false;
     }
 
 private:
     QNetworkReply *m_reply;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<ReplacingFile> m_file;
     bool m_writable = true;
 };
 
@@ -65,9 +64,8 @@ bool HttpFileDownloader::downloadToFile(const QString &url, const QString &fileN
     bool ok = false;
     const Options options = m_options;
     const bool ran = NetWorker::run([&](QNetworkAccessManager &manager, const NetWorker::Done &done) {
-        auto file = std::make_unique<QSaveFile>(fileName);
-        file->setDirectWriteFallback(false);
-        if (!file->open(QIODevice::WriteOnly)) {
+        auto file = std::make_unique<ReplacingFile>(fileName);
+        if (!file->open()) {
             done();
             return;
         }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryFile>
+
+namespace platform::net {
+
+// A file written beside its target under a temporary name that replaces the target in one rename when it is
+// committed; dropped without a commit, it leaves the target as it was and removes itself. Unlike QSaveFile it
+// does not force the data to disk: an answer or a thumbnail must be whole or absent, not durable, and a sync per
+// thumbnail would cost more than the transfer itself.
+class ReplacingFile
+{
+public:
+    explicit ReplacingFile(const QString &target);
+
+    bool open();
+    bool write(const QByteArray &bytes);
+    bool commit();
+
+private:
+    QString m_target;
+    QTemporaryFile m_file;
+    bool m_failed = false;
+};
+
+} // namespace platform::net
