@@ -345,17 +345,40 @@ QList<int> Catalogue::friends(int user) const
     return found;
 }
 
+namespace {
+
+// The eleven feeds in the order Catalogue::feed serves them, with their channel titles.
+const char *const feeds[][2] = {
+    {"recently_added", "Recently Added"},
+    {"recently_featured", "Recently Featured"},
+    {"top_favorites", "Top Favorites"},
+    {"top_rated", "Top Rated"},
+    {"top_viewed_today", "Most Viewed Today"},
+    {"top_viewed_week", "Most Viewed This Week"},
+    {"top_viewed_month", "Most Viewed This Month"},
+    {"top_viewed", "Most Viewed"},
+    {"most_discussed_today", "Most Discussed Today"},
+    {"most_discussed_week", "Most Discussed This Week"},
+    {"most_discussed_month", "Most Discussed This Month"},
+};
+
+} // namespace
+
 const QList<QString> &Catalogue::feedNames()
 {
-    static const QList<QString> names = {
-        QStringLiteral("recently_added"),   QStringLiteral("recently_featured"),
-        QStringLiteral("top_favorites"),    QStringLiteral("top_rated"),
-        QStringLiteral("top_viewed_today"), QStringLiteral("top_viewed_week"),
-        QStringLiteral("top_viewed_month"), QStringLiteral("top_viewed"),
-        QStringLiteral("most_discussed_today"), QStringLiteral("most_discussed_week"),
-        QStringLiteral("most_discussed_month"),
-    };
+    static const QList<QString> names = [] {
+        QList<QString> list;
+        for (const auto &feed : feeds)
+            list.append(QLatin1String(feed[0]));
+        return list;
+    }();
     return names;
+}
+
+QString Catalogue::feedTitle(const QString &name)
+{
+    const qsizetype index = feedNames().indexOf(name);
+    return index < 0 ? QString() : QLatin1String(feeds[index][1]);
 }
 
 std::optional<QList<int>> Catalogue::feed(const QString &name) const
@@ -420,32 +443,29 @@ QString Catalogue::downloadToken(int index) const
     return QString::number(random(index, 200), 16).rightJustified(16, u'0');
 }
 
-QByteArray Catalogue::thumbnailJpeg(int index) const
+QByteArray Catalogue::cached(QHash<int, QByteArray> &cache, int index, QByteArray (*make)(int)) const
 {
     {
         QMutexLocker lock(&m_cacheMutex);
-        const auto it = m_thumbnails.constFind(index);
-        if (it != m_thumbnails.constEnd())
+        const auto it = cache.constFind(index);
+        if (it != cache.constEnd())
             return *it;
     }
-    const QByteArray jpeg = encodeJpeg(paintThumbnail(index));
+    // Made outside the lock; two threads may both make one, and both get the same bytes.
+    const QByteArray bytes = make(index);
     QMutexLocker lock(&m_cacheMutex);
-    m_thumbnails.insert(index, jpeg);
-    return jpeg;
+    cache.insert(index, bytes);
+    return bytes;
+}
+
+QByteArray Catalogue::thumbnailJpeg(int index) const
+{
+    return cached(m_thumbnails, index, [](int i) { return encodeJpeg(paintThumbnail(i)); });
 }
 
 QByteArray Catalogue::flv(int index) const
 {
-    {
-        QMutexLocker lock(&m_cacheMutex);
-        const auto it = m_flvs.constFind(index);
-        if (it != m_flvs.constEnd())
-            return *it;
-    }
-    const QByteArray file = makeFlv(thumbnailColour(index));
-    QMutexLocker lock(&m_cacheMutex);
-    m_flvs.insert(index, file);
-    return file;
+    return cached(m_flvs, index, [](int i) { return makeFlv(thumbnailColour(i)); });
 }
 
 } // namespace standin

@@ -82,6 +82,7 @@ public:
     // The videos of an RSS feed by its name; nothing when the feed is not one of the eleven.
     std::optional<QList<int>> feed(const QString &name) const;
     static const QList<QString> &feedNames();
+    static QString feedTitle(const QString &name);
 
     QList<Comment> comments(int index) const;
     QString downloadToken(int index) const;
@@ -94,6 +95,7 @@ private:
     void buildUsers();
     Video makeVideo(int index) const;
     QList<int> topBy(QList<int> order, int count) const;
+    QByteArray cached(QHash<int, QByteArray> &cache, int index, QByteArray (*make)(int)) const;
 
     quint32 m_seed;
     quint64 m_base;

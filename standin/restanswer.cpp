@@ -84,9 +84,9 @@ std::optional<int> strictNumber(const QString &text, int low, int high)
     return value;
 }
 
-void writeVideo(Answer &answer, const Video &v, const QString &host)
+// The fields of a video, in list answers and in the details answer alike.
+void writeVideoFields(Answer &answer, const Video &v, const QString &host)
 {
-    answer.start("video");
     answer.text("author", v.author);
     answer.text("id", v.id);
     answer.text("title", v.title);
@@ -101,7 +101,6 @@ void writeVideo(Answer &answer, const Video &v, const QString &host)
     answer.text("url", watchUrl(host, v.id));
     answer.text("thumbnail_url", thumbnailUrl(host, v.id));
     answer.text("embed_status", v.embeddable ? QStringLiteral("ok") : QStringLiteral("not_allowed"));
-    answer.end();
 }
 
 QByteArray videoList(const Catalogue &catalogue, const QList<int> &videos, qsizetype first, qsizetype count,
@@ -112,8 +111,11 @@ QByteArray videoList(const Catalogue &catalogue, const QList<int> &videos, qsize
     if (!totalOverride.omit)
         answer.text("total", totalOverride.text ? QString::fromUtf8(*totalOverride.text)
                                                 : QString::number(videos.size()));
-    for (qsizetype i = first; i < qMin(videos.size(), first + count); ++i)
-        writeVideo(answer, catalogue.video(videos.at(i)), host);
+    for (qsizetype i = first; i < qMin(videos.size(), first + count); ++i) {
+        answer.start("video");
+        writeVideoFields(answer, catalogue.video(videos.at(i)), host);
+        answer.end();
+    }
     answer.end();
     return answer.finish();
 }
@@ -123,19 +125,10 @@ QByteArray details(const Catalogue &catalogue, int index, const QString &host)
     const Video &v = catalogue.video(index);
     Answer answer(true);
     answer.start("video_details");
-    answer.text("author", v.author);
-    answer.text("title", v.title);
-    answer.text("rating_avg", v.ratingAvg);
-    answer.number("rating_count", v.ratingCount);
-    answer.text("tags", v.tags);
-    answer.text("description", v.description);
-    answer.number("view_count", v.viewCount);
-    answer.number("upload_time", v.uploadTime);
-    answer.number("length_seconds", v.lengthSeconds);
+    writeVideoFields(answer, v, host);
     answer.text("recording_date", v.recordingDate);
     answer.text("recording_location", v.recordingLocation);
     answer.text("recording_country", v.recordingCountry);
-    answer.text("thumbnail_url", thumbnailUrl(host, v.id));
     answer.start("comment_list");
     for (const Comment &c : catalogue.comments(index)) {
         answer.start("comment");

@@ -11,19 +11,6 @@ namespace standin {
 
 namespace {
 
-QString feedTitle(const QString &name)
-{
-    static const QList<QString> titles = {
-        QStringLiteral("Recently Added"),         QStringLiteral("Recently Featured"),
-        QStringLiteral("Top Favorites"),          QStringLiteral("Top Rated"),
-        QStringLiteral("Most Viewed Today"),      QStringLiteral("Most Viewed This Week"),
-        QStringLiteral("Most Viewed This Month"), QStringLiteral("Most Viewed"),
-        QStringLiteral("Most Discussed Today"),   QStringLiteral("Most Discussed This Week"),
-        QStringLiteral("Most Discussed This Month"),
-    };
-    return titles.value(Catalogue::feedNames().indexOf(name));
-}
-
 QString rfc822(qint32 secondsSinceEpoch)
 {
     return QLocale::c().toString(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::UTC),
@@ -45,9 +32,9 @@ std::optional<QByteArray> rssFeed(const Catalogue &catalogue, const QString &nam
     xml.writeStartElement(QStringLiteral("rss"));
     xml.writeAttribute(QStringLiteral("version"), QStringLiteral("2.0"));
     xml.writeStartElement(QStringLiteral("channel"));
-    xml.writeTextElement(QStringLiteral("title"), feedTitle(name));
+    xml.writeTextElement(QStringLiteral("title"), Catalogue::feedTitle(name));
     xml.writeTextElement(QStringLiteral("link"), QStringLiteral("http://%1/").arg(serviceHost));
-    xml.writeTextElement(QStringLiteral("description"), feedTitle(name) + QStringLiteral(" videos"));
+    xml.writeTextElement(QStringLiteral("description"), Catalogue::feedTitle(name) + QStringLiteral(" videos"));
     for (int index : *videos) {
         const Video &v = catalogue.video(index);
         xml.writeStartElement(QStringLiteral("item"));
