@@ -64,11 +64,9 @@ public:
                 return nullptr;
             m_thread = std::make_unique<WorkerThread>();
             m_thread->startAndWait();
-            if (!m_postRoutineAdded) {
-                // Called from QCoreApplication's destructor; it stays registered for later application objects.
-                qAddPostRoutine(&NetWorker::shutdown);
-                m_postRoutineAdded = true;
-            }
+            // Run from the application object's destructor, before static destruction; registered once.
+            qRemovePostRoutine(&NetWorker::shutdown);
+            qAddPostRoutine(&NetWorker::shutdown);
         }
         return m_thread.get();
     }
@@ -80,7 +78,6 @@ public:
         {
             QMutexLocker lock(&m_mutex);
             thread = std::move(m_thread);
-            m_postRoutineAdded = false; // post routines are cleared once they have run
         }
         if (thread) {
             thread->quit();
@@ -95,7 +92,6 @@ private:
     QMutex m_mutex;
     QReadWriteLock m_jobs;
     std::unique_ptr<WorkerThread> m_thread;
-    bool m_postRoutineAdded = false;
 };
 
 Holder &holder()
