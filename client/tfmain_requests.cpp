@@ -77,8 +77,7 @@ void TfMain::listRequest(const QString &url, bool paged)
         for (int page = 1; page <= service::maxPages; ++page) {
             if (paged && StopFlag)
                 return;
-            xmldoc.setActive(false);
-            PageEnd end = PageEnd::Read;
+            PageEnd end = PageEnd::Read; // the frame closes xmldoc before each download
             service::runAnswerRequest(paged ? service::pagedUrl(url, page) : url, answerFile(service::answerfile::list),
                                       xmldoc, [&] {
                 // A stop that came before the answer was opened; downloads process no messages, so it is rare.
