@@ -5,6 +5,9 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <memory>
+#include <utility>
+
 namespace platform::net {
 
 namespace {
@@ -45,7 +48,13 @@ void watchTransfer(QNetworkReply *reply, TransferTimeout timeout, std::function<
         *timedOut = true;
         reply->abort();
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, timedOut, onEnd = std::move(onEnd)] {
+    // The network layer now and then reports a body that stopped short of its Content-Length as complete;
+    // the byte count is the only reliable witness.
+    auto progress = std::make_shared<std::pair<qint64, qint64>>(0, -1);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [progress](qint64 received, qint64 total) {
+        *progress = {received, total};
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, timedOut, progress, onEnd = std::move(onEnd)] {
         TransferEnd end;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         end.answered = status.isValid();
@@ -56,6 +65,8 @@ void watchTransfer(QNetworkReply *reply, TransferTimeout timeout, std::function<
             end.errorText = QStringLiteral("The transfer timed out");
         else if (error != QNetworkReply::NoError && !(end.answered && isStatusError(error)))
             end.errorText = reply->errorString();
+        else if (progress->second >= 0 && progress->first < progress->second)
+            end.errorText = QStringLiteral("The answer ended before its announced length");
         reply->deleteLater();
         onEnd(end);
     });
