@@ -21,6 +21,6 @@ ClientSettings ClientSettings::fromEnvironment()
     // A reserved name: without a setting the program's web site resolves nowhere.
     settings.siteHost = valueOr(environment, QStringLiteral("KLIPORA_SITE_HOST"), QStringLiteral("www.klipora.example"));
     // A stand-in of the right length, not a real id.
-    settings.devId = valueOr(environment, QStringLiteral("KLIPORA_DEV_ID"), QStringLiteral("klipora-dev"));
+    settings.devId = valueOr(environment, QStringLiteral("KLIPORA_DEV_ID"), QStringLiteral("KliporaDev1"));
     return settings;
 }

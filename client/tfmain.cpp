@@ -3,6 +3,7 @@
 #include "client/artwork.h"
 #include "client/connectionstring.h"
 #include "client/geturltext.h"
+#include "client/service/searchcategory.h"
 #include "client/startuppage.h"
 #include "client/windows/tfsettings.h"
 #include "client/windows/windowstyle.h"
@@ -43,17 +44,9 @@ namespace {
 
 // The current video before any item is clicked; the comments button sends it then.
 const QString DefaultVideoId = QStringLiteral("kL1p0raV1d0");
-const QString SelectCategoryText = QStringLiteral("(Select Category)");
 constexpr int TopBarHeight = 28;
 constexpr int PanelStartWidth = 235;
 constexpr int PanelShownWidth = 240;
-
-const QStringList Categories = {
-    QStringLiteral("Films & Animation:1"), QStringLiteral("Autos & Vehicles:2"), QStringLiteral("Comedy:23"),
-    QStringLiteral("Entertainment:24"), QStringLiteral("Music:10"), QStringLiteral("News & Politics:25"),
-    QStringLiteral("People & Blogs:22"), QStringLiteral("Pets & Animals:15"), QStringLiteral("How-to & DIY:26"),
-    QStringLiteral("Sports:17"), QStringLiteral("Travel & Places:19"), QStringLiteral("Gadgets & Games:20"),
-};
 
 // A menu entry whose hint is its caption, as every menu entry's is.
 QAction *entry(QMenu *menu, const char *name, const char *caption)
@@ -137,8 +130,9 @@ void TfMain::createBars()
     cxcat->setAccessibleName(QStringLiteral("Category"));
     cxcat->setToolTip(QStringLiteral("Search Category"));
     cxcat->setFixedWidth(180);
-    cxcat->appendItems(QStringList{SelectCategoryText} + Categories);
-    cxcat->setText(SelectCategoryText);
+    const QString noCategory = QString::fromLatin1(service::noCategoryText);
+    cxcat->appendItems(QStringList{noCategory} + service::categoryItems());
+    cxcat->setText(noCategory);
     menu->addControl(cxcat);
     const QString searchTextCaption = QStringLiteral("Search Text:");
     menu->addButton(QString(), searchTextCaption, searchTextCaption)->setEnabled(false);

@@ -1,5 +1,6 @@
 #include "client/connectionstring.h"
 #include "client/geturltext.h"
+#include "client/settings.h"
 #include "client/startuppage.h"
 #include "client/tfmain.h"
 #include "client/windows/tfsettings.h"
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -147,6 +149,7 @@ private slots:
     void getUrlTextSendsAgentAndAddsPrefix();
     void getUrlTextWithNothingListening();
     void connectionStringForFolder();
+    void settingsFromEnvironment();
 
     void startUpWithMissingDatabase();
     void startUpWithDatabaseAndPage();
@@ -282,6 +285,29 @@ void ClientStartupTest::connectionStringForFolder()
                  "Jet OLEDB:New Database Password=\"\";Jet OLEDB:Create System Database=False;"
                  "Jet OLEDB:Encrypt Database=False;Jet OLEDB:Don't Copy Locale on Compact=False;"
                  "Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False"));
+}
+
+void ClientStartupTest::settingsFromEnvironment()
+{
+    const char *names[] = {"KLIPORA_SERVICE_HOST", "KLIPORA_FEED_HOST", "KLIPORA_SITE_HOST", "KLIPORA_DEV_ID"};
+    for (const char *name : names)
+        qunsetenv(name);
+    const ClientSettings defaults = ClientSettings::fromEnvironment();
+    QCOMPARE(defaults.serviceHost, QStringLiteral("www.youtube.com"));
+    QCOMPARE(defaults.feedHost, QStringLiteral("youtube.com"));
+    QVERIFY(!defaults.siteHost.isEmpty());
+    // The service takes only ids of eleven letters and digits; any other default makes every call fail.
+    QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{11}$")).match(defaults.devId).hasMatch(),
+             qPrintable(defaults.devId));
+
+    qputenv("KLIPORA_SERVICE_HOST", "127.0.0.1:8080");
+    qputenv("KLIPORA_DEV_ID", "abcdefghijk");
+    const ClientSettings set = ClientSettings::fromEnvironment();
+    for (const char *name : names)
+        qunsetenv(name);
+    QCOMPARE(set.serviceHost, QStringLiteral("127.0.0.1:8080"));
+    QCOMPARE(set.devId, QStringLiteral("abcdefghijk"));
+    QCOMPARE(set.feedHost, defaults.feedHost);
 }
 
 void ClientStartupTest::startUpWithMissingDatabase()
