@@ -50,7 +50,8 @@ void ProgressItem::refresh()
     // A negative Max leaves 0 as the only position.
     const int top = std::max(0, m_max);
     m_position = std::clamp(m_position, 0, top);
-    m_bar->setRange(0, top);
+    // A bar whose range is empty would show a busy animation; an empty range here means nothing to show.
+    m_bar->setRange(0, std::max(1, top));
     m_bar->setValue(m_position);
 }
 

@@ -297,7 +297,9 @@ void PlatformUiTest::progressPositionStaysWithinZeroAndMax()
     item.setPosition(position);
     QCOMPARE(item.max(), max);
     QCOMPARE(item.position(), kept);
-    QCOMPARE(item.findChild<QProgressBar *>()->value(), kept);
+    const auto *bar = item.findChild<QProgressBar *>();
+    QCOMPARE(bar->value(), kept);
+    QVERIFY2(bar->maximum() > bar->minimum(), "an empty range shows a busy bar, not a position");
 }
 
 void PlatformUiTest::comboListChangesKeepTextAndRaiseNoChange()
