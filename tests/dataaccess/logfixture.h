@@ -4,7 +4,6 @@
 #include "platform/text/localeformats.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -25,10 +24,4 @@ struct LogFixture
     QString base() const { return root.path() + QStringLiteral("/D/Veloram/Exeler/"); }
     QString errorLog() const { return base() + QStringLiteral("Hatalar/Hatalar.Txt"); }
     QString operationLog() const { return base() + QStringLiteral("INILOG/TListe_Log.Txt"); }
-
-    static QByteArray read(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 };

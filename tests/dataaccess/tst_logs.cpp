@@ -2,9 +2,13 @@
 
 #include "dataaccess/errorlog.h"
 #include "dataaccess/operationlog.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QtTest>
+
+using testsupport::readFile;
+using testsupport::writeFile;
 
 class LogsTest : public QObject
 {
@@ -30,15 +34,15 @@ void LogsTest::errorLogGrowsBySectionPerDay()
 {
     LogFixture f;
     ErrorLogWrite("A\rB");
-    QCOMPARE(LogFixture::read(f.errorLog()), "[07.03.2008]\r\n14:03:07 : " + User + "=A\rB\r\n");
+    QCOMPARE(readFile(f.errorLog()), "[07.03.2008]\r\n14:03:07 : " + User + "=A\rB\r\n");
     f.clock = f.clock.addMSecs(500);   // the same second: the same key
     ErrorLogWrite("C");
-    QCOMPARE(LogFixture::read(f.errorLog()), "[07.03.2008]\r\n14:03:07 : " + User + "=C\r\n");
+    QCOMPARE(readFile(f.errorLog()), "[07.03.2008]\r\n14:03:07 : " + User + "=C\r\n");
     f.clock = f.clock.addSecs(1);
     ErrorLogWrite("D");
     f.clock = f.clock.addDays(1);
     ErrorLogWrite("E");
-    QCOMPARE(LogFixture::read(f.errorLog()),
+    QCOMPARE(readFile(f.errorLog()),
              "[07.03.2008]\r\n14:03:07 : " + User + "=C\r\n14:03:08 : " + User + "=D\r\n[08.03.2008]\r\n14:03:08 : "
                  + User + "=E\r\n");
 }
@@ -52,7 +56,7 @@ void LogsTest::failedWriteMovesTheLogAside()
     QVERIFY(QFileInfo(aside).isDir());
     QVERIFY(!QFileInfo::exists(f.errorLog()));
     ErrorLogWrite("next");   // starts a new file
-    QCOMPARE(LogFixture::read(f.errorLog()), "[07.03.2008]\r\n14:03:07 : " + User + "=next\r\n");
+    QCOMPARE(readFile(f.errorLog()), "[07.03.2008]\r\n14:03:07 : " + User + "=next\r\n");
 }
 
 void LogsTest::moveAsideNeverOverwrites()
@@ -60,12 +64,9 @@ void LogsTest::moveAsideNeverOverwrites()
     LogFixture f;
     const QString aside = f.base() + "Hatalar/2008_03_07_Hatalar.Txt";
     QVERIFY(QDir().mkpath(f.errorLog()));
-    QFile earlier(aside);
-    QVERIFY(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier entries");
-    earlier.close();
+    QVERIFY(writeFile(aside, "earlier entries"));
     ErrorLogWrite("lost");
-    QCOMPARE(LogFixture::read(aside), QByteArray("earlier entries"));
+    QCOMPARE(readFile(aside), QByteArray("earlier entries"));
     QVERIFY(QFileInfo(f.errorLog()).isDir());
 
     // The operation log follows the same rule.
@@ -81,9 +82,7 @@ void LogsTest::unusableBaseFailsSilently()
 {
     LogFixture f;
     QVERIFY(QDir().mkpath(f.base()));
-    QFile blocker(f.base() + "Hatalar");   // a file where the folder should be
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QVERIFY(writeFile(f.base() + "Hatalar", {}));   // a file where the folder should be
     ErrorLogWrite("lost");
     QVERIFY(QFileInfo(f.base() + "Hatalar").isFile());
     QCOMPARE(QDir(f.base()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList({"Hatalar"}));
@@ -110,7 +109,7 @@ void LogsTest::operationLogLinesPerField()
     QFETCH(QByteArray, lines);
     LogFixture f;
     OperationLogWrite({{"F", required, oldValue, newValue, oldValue.toString(), newValue.toString()}});
-    const QByteArray log = LogFixture::read(f.operationLog());
+    const QByteArray log = readFile(f.operationLog());
     const qsizetype end = log.indexOf("Tarih Saat    :=");
     QVERIFY(end > 0);
     QCOMPARE(log.mid(log.indexOf("\r\n", end) + 2), lines);
@@ -121,7 +120,7 @@ void LogsTest::operationLogKeysAndDateAtMidnight()
     LogFixture f;
     f.clock = QDateTime(QDate(2008, 3, 7), QTime(0, 0, 0, 900));
     OperationLogWrite({});
-    const QList<QByteArray> lines = LogFixture::read(f.operationLog()).split('\n');
+    const QList<QByteArray> lines = readFile(f.operationLog()).split('\n');
     QCOMPARE(lines.size(), 9);
     QCOMPARE(lines[0], QByteArray("[ISLEM]\r"));
     QStringList keys;

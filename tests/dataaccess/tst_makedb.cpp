@@ -1,4 +1,5 @@
 #include "data/schemafile.h"
+#include "tests/support/testfiles.h"
 
 #include <QProcess>
 #include <QSqlDatabase>
@@ -51,17 +52,13 @@ void MakeDbTest::neverOverwrites()
 {
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.filePath("bin/Temp")));
-    QFile existing(dir.filePath("bin/varnelo.mdb"));
-    QVERIFY(existing.open(QIODevice::WriteOnly));
-    existing.write("the user's data");
-    existing.close();
-    QFile thumb(dir.filePath("bin/Temp/0.jpg"));
-    QVERIFY(thumb.open(QIODevice::WriteOnly));
-    thumb.close();
+    const QString existing = dir.filePath("bin/varnelo.mdb");
+    QVERIFY(testsupport::writeFile(existing, "the user's data"));
+    const QString thumb = dir.filePath("bin/Temp/0.jpg");
+    QVERIFY(testsupport::writeFile(thumb, {}));
     QCOMPARE(run(dir.path()), 0);
-    QVERIFY(existing.open(QIODevice::ReadOnly));
-    QCOMPARE(existing.readAll(), QByteArray("the user's data"));
-    QVERIFY(thumb.exists());
+    QCOMPARE(testsupport::readFile(existing), QByteArray("the user's data"));
+    QVERIFY(QFile::exists(thumb));
     QVERIFY(!QFile::exists(dir.filePath("bin/varnelo.mdb.part")));
 }
 

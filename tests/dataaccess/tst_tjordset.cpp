@@ -4,12 +4,16 @@
 #include "dataaccess/tjordb.h"
 #include "dataaccess/tjordset.h"
 #include "platform/core/failure.h"
-#include "tests/platform_db/failuretext.h"
+#include "tests/support/failuretext.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QtTest>
 
 #include <memory>
+
+using testsupport::failureOf;
+using testsupport::readFile;
 
 class TJorDSetTest : public QObject
 {
@@ -120,7 +124,7 @@ void TJorDSetTest::beforeOpenFailureIsLoggedAndOpenGoesOn()
     QCOMPARE(m_hist->RecordCount(), 2);
     QVERIFY(!m_hist->ControlsDisabled());
     const QByteArray text = "SELECT  * FROM [HISTORY] ORDER BY ID DESC ";
-    QCOMPARE(LogFixture::read(m_logs->errorLog()),
+    QCOMPARE(readFile(m_logs->errorLog()),
              "[07.03.2008]\r\n14:03:07 : " + QString::fromUtf8("Kullanıcı").toUtf8() + "=" + text + "\r" + text
                  + "\r\n");
 
@@ -218,7 +222,7 @@ void TJorDSetTest::operationLogHoldsTheLatestPostOnly()
         t->Post();
         m_logs->clock = m_logs->clock.addSecs(60);
     }
-    const QByteArray log = LogFixture::read(m_logs->operationLog());
+    const QByteArray log = readFile(m_logs->operationLog());
     QCOMPARE(log, QString::fromUtf8("[ISLEM]\r\n"
                                     "Kullanıcı     :=Kullanıcı Kodu\r\n"
                                     "DatabaseName  :=dbo.\r\n"
@@ -240,7 +244,7 @@ void TJorDSetTest::failingBeforePostStillLeavesTheRecordInTheLog()
     t->FieldByName("N").setAsString("cancelled");
     QCOMPARE(failureOf([&] { t->Post(); }), QStringLiteral("abort"));
     QCOMPARE(t->state(), platform::db::DataSet::State::Insert);
-    QVERIFY(LogFixture::read(m_logs->operationLog()).endsWith("[ANAHTAR]\r\nN=cancelled\r\n"));
+    QVERIFY(readFile(m_logs->operationLog()).endsWith("[ANAHTAR]\r\nN=cancelled\r\n"));
     t->Cancel();
     t->Close();
     t->Open();

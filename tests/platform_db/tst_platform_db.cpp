@@ -1,11 +1,12 @@
 #include "data/schemafile.h"
 #include "platform/core/failure.h"
-#include "tests/platform_db/failuretext.h"
 #include "platform/db/connection.h"
 #include "platform/db/connectionstring.h"
 #include "platform/db/dataset.h"
 #include "platform/db/sqldialect.h"
 #include "platform/text/localeformats.h"
+#include "tests/support/failuretext.h"
+#include "tests/support/testfiles.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -16,6 +17,7 @@
 #include <memory>
 
 using namespace platform::db;
+using testsupport::failureOf;
 
 namespace {
 
@@ -172,10 +174,7 @@ void PlatformDbTest::missingFileIsNotCreated()
 void PlatformDbTest::fileThatIsNoDatabaseFailsToConnect()
 {
     const QString path = m_dir->filePath("text.mdb");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, 'x'));
-    file.close();
+    QVERIFY(testsupport::writeFile(path, QByteArray(4096, 'x')));
     Connection db;
     db.setConnectionString("Data Source=" + path);
     QVERIFY(!failureOf([&] { db.setConnected(true); }).isEmpty());

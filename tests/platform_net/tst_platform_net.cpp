@@ -1,13 +1,13 @@
-#include "scriptedserver.h"
-
 #include "platform/net/httpdownloader.h"
 #include "platform/net/httpfetch.h"
 #include "platform/net/networker.h"
+#include "tests/support/closedport.h"
+#include "tests/support/scriptedserver.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -16,31 +16,10 @@ using platform::net::fetch;
 using platform::net::FetchOptions;
 using platform::net::HttpFileDownloader;
 using platform::net::urlFromText;
-
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// A port on 127.0.0.1 where nothing listens.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-} // namespace
+using testsupport::closedPort;
+using testsupport::readFile;
+using testsupport::ScriptedServer;
+using testsupport::writeFile;
 
 class TestPlatformNet : public QObject
 {
@@ -59,7 +38,7 @@ private slots:
         server->setAnswer("/hopmissing", ScriptedServer::redirect("/missing"));
         server->setAnswer("/loop", ScriptedServer::redirect("/loop"));
         server->setAnswer("/cut", ScriptedServer::cut("half", 100));
-        server->setAnswer("/silent", {{}, false, true});
+        server->setAnswer("/silent", ScriptedServer::silence());
     }
     void cleanup() { server.reset(); }
 
@@ -246,7 +225,7 @@ void TestPlatformNet::downloadOutcomes()
 
     QTemporaryDir dir;
     const QString target = dir.filePath("0.jpg");
-    writeFile(target, "old");
+    QVERIFY(writeFile(target, "old"));
     HttpFileDownloader downloader;
     QCOMPARE(downloader.downloadToFile(server->base() + path, target), ok);
     QCOMPARE(readFile(target), content);
@@ -257,9 +236,10 @@ void TestPlatformNet::downloadRefusedLeavesTarget()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath("youtube.xml");
-    writeFile(target, "old");
+    QVERIFY(writeFile(target, "old"));
     HttpFileDownloader downloader;
-    QVERIFY(!downloader.downloadToFile(QStringLiteral("http://127.0.0.1:%1/ok").arg(closedPort()), target));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/ok").arg(closedPort());
+    QVERIFY(!downloader.downloadToFile(url, target));
     QCOMPARE(readFile(target), QByteArray("old"));
 }
 

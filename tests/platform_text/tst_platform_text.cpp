@@ -5,25 +5,22 @@
 #include "platform/text/inifile.h"
 #include "platform/text/localeformats.h"
 #include "platform/text/nativepath.h"
+#include "tests/support/failuretext.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace platform::text;
+using testsupport::failureOf;
+using testsupport::readFile;
 
 namespace {
 
 LocaleFormats fixedFormats(const QString &separator = QStringLiteral(":"))
 {
     return {QLocale::c(), QStringLiteral("dd.MM.yyyy"), QStringLiteral("HH:mm:ss"), separator};
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -135,12 +132,7 @@ void PlatformTextTest::convertsIntegers()
         QCOMPARE(strToInt(text), value);
         return;
     }
-    try {
-        strToInt(text);
-        QFAIL("no failure");
-    } catch (const platform::Failure &failure) {
-        QCOMPARE(failure.message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
-    }
+    QCOMPARE(failureOf([&] { strToInt(text); }), QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
 
 void PlatformTextTest::trimsControlCharactersAndBlanks_data()
@@ -169,7 +161,7 @@ void PlatformTextTest::iniWritesSectionsAndKeys()
     ini.writeString("B", "k1", "w1");
     ini.writeString("A", "k2", "v2");   // goes after A's last line, before B
     ini.writeString("A", "k1", "v1b");  // replaces in place
-    QCOMPARE(readAll(path), QByteArray("[A]\r\nk1=v1b\r\nk2=v2\r\n[B]\r\nk1=w1\r\n"));
+    QCOMPARE(readFile(path), QByteArray("[A]\r\nk1=v1b\r\nk2=v2\r\n[B]\r\nk1=w1\r\n"));
 }
 
 void PlatformTextTest::iniMatchesNamesWithoutAsciiCase()
@@ -179,12 +171,12 @@ void PlatformTextTest::iniMatchesNamesWithoutAsciiCase()
     const IniFile ini(path);
     ini.writeString("Islem", "Key", "1");
     ini.writeString("ISLEM", "KEY", "2");
-    QCOMPARE(readAll(path), QByteArray("[Islem]\r\nKEY=2\r\n"));
+    QCOMPARE(readFile(path), QByteArray("[Islem]\r\nKEY=2\r\n"));
     // Only A to Z fold: dotted and dotless i are different letters.
     ini.writeString("ISLEM", QString::fromUtf8("kullanıcı"), "x");
     ini.writeString("ISLEM", QString::fromUtf8("KULLANICI"), "y");
-    QCOMPARE(readAll(path).count("=x"), 1);
-    QCOMPARE(readAll(path).count("=y"), 1);
+    QCOMPARE(readFile(path).count("=x"), 1);
+    QCOMPARE(readFile(path).count("=y"), 1);
 }
 
 void PlatformTextTest::iniKeepsCarriageReturnInsideValue()
@@ -194,7 +186,7 @@ void PlatformTextTest::iniKeepsCarriageReturnInsideValue()
     const IniFile ini(path);
     ini.writeString("S", "first", "A\rB");
     ini.writeString("S", "second", "C");   // rewrites the file: the lone CR must survive
-    QCOMPARE(readAll(path), QByteArray("[S]\r\nfirst=A\rB\r\nsecond=C\r\n"));
+    QCOMPARE(readFile(path), QByteArray("[S]\r\nfirst=A\rB\r\nsecond=C\r\n"));
 }
 
 void PlatformTextTest::iniFailsWhenFolderIsMissing()

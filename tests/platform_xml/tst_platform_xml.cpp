@@ -1,29 +1,13 @@
-#include "platform/core/failure.h"
 #include "platform/xml/xmldocument.h"
+#include "tests/support/failuretext.h"
+#include "tests/support/testfiles.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-using platform::Failure;
 using platform::xml::XmlDocument;
 using platform::xml::XmlNode;
-
-namespace {
-
-// Runs f and returns the failure's message, or "<no failure>".
-template<typename F>
-QString failureOf(F &&f)
-{
-    try {
-        f();
-    } catch (const Failure &failure) {
-        return failure.message();
-    }
-    return QStringLiteral("<no failure>");
-}
-
-} // namespace
+using testsupport::failureOf;
 
 class TestPlatformXml : public QObject
 {
@@ -44,11 +28,9 @@ private slots:
 private:
     void load(XmlDocument &doc, const QByteArray &content)
     {
-        QFile file(dir.filePath("answer.xml"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-        file.close();
-        doc.setFileName(file.fileName());
+        const QString path = dir.filePath("answer.xml");
+        QVERIFY(testsupport::writeFile(path, content));
+        doc.setFileName(path);
         doc.setActive(true);
     }
 
@@ -87,7 +69,7 @@ void TestPlatformXml::textOfElement()
     load(doc, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response>\n  <list>" + inner + "</list>\n</response>\n");
     QString got;
     const QString failure = failureOf([&] { got = doc.documentElement().child(0).childByName(name).text(); });
-    QCOMPARE(failure == u"<no failure>" ? got : failure, expected);
+    QCOMPARE(failure.isEmpty() ? got : failure, expected);
 }
 
 void TestPlatformXml::childrenByIndexAndName()
@@ -143,7 +125,7 @@ void TestPlatformXml::loadFailures()
     QFETCH(QByteArray, content);
     XmlDocument doc;
     const QString failure = failureOf([&] { load(doc, content); });
-    QVERIFY2(failure != u"<no failure>" && !failure.isEmpty(), qPrintable(failure));
+    QVERIFY(!failure.isEmpty());
     QVERIFY(!doc.active());
     QCOMPARE(failureOf([&] { doc.documentElement(); }), QStringLiteral("No active document"));
 }

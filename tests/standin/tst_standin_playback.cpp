@@ -1,6 +1,7 @@
 // The stand-in's small FLV files play: a media player decodes their frames in their colour and reaches the end.
 
 #include "standin/flvfile.h"
+#include "tests/support/testfiles.h"
 
 #include <QMediaPlayer>
 #include <QTemporaryDir>
@@ -30,10 +31,8 @@ void StandinPlayback::playsToTheEndInItsColour()
     QFETCH(QColor, colour);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    QFile file(folder.filePath(QStringLiteral("clip.flv")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(standin::makeFlv(colour, 4, 10));
-    file.close();
+    const QString clip = folder.filePath(QStringLiteral("clip.flv"));
+    QVERIFY(testsupport::writeFile(clip, standin::makeFlv(colour, 4, 10)));
 
     QMediaPlayer player;
     QVideoSink sink;
@@ -46,7 +45,7 @@ void StandinPlayback::playsToTheEndInItsColour()
             seen = image.pixelColor(image.width() / 2, image.height() / 2);
         ++frames;
     });
-    player.setSource(QUrl::fromLocalFile(file.fileName()));
+    player.setSource(QUrl::fromLocalFile(clip));
     player.play();
     QTRY_COMPARE_WITH_TIMEOUT(player.mediaStatus(), QMediaPlayer::EndOfMedia, 20000);
     QCOMPARE(player.error(), QMediaPlayer::NoError);

@@ -9,6 +9,8 @@
 #include "platform/net/recordingdownloader.h"
 #include "platform/ui/screencursor.h"
 #include "platform/xml/xmldocument.h"
+#include "tests/support/failuretext.h"
+#include "tests/support/testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,6 +18,31 @@
 
 using namespace service;
 using platform::ui::ScreenCursor;
+
+namespace {
+
+// What a request frame finds when it starts: an answer file's place in a temporary folder, downloads going to a
+// recorder, a document, and the hourglass up.
+struct FrameFixture
+{
+    QTemporaryDir dir;
+    const QString answer = dir.filePath(answerfile::list);
+    platform::net::RecordingFileDownloader downloader;
+    const ScopedFileDownloader installed{downloader};
+    platform::xml::XmlDocument doc;
+
+    FrameFixture() { platform::ui::setScreenCursor(ScreenCursor::HourGlass); }
+
+    // What the frame leaves behind however the request ended: no answer file, no open document, no hourglass.
+    void verifyCleanedUp() const
+    {
+        QVERIFY(!QFile::exists(answer));
+        QVERIFY(!doc.active());
+        QCOMPARE(platform::ui::screenCursor(), ScreenCursor::Default);
+    }
+};
+
+} // namespace
 
 class TestServiceAccess : public QObject
 {
@@ -170,22 +197,15 @@ void TestServiceAccess::searchCategory()
 
 void TestServiceAccess::frameReadsAnswer()
 {
-    QTemporaryDir dir;
-    const QString answer = dir.filePath(answerfile::list);
-    platform::net::RecordingFileDownloader downloader;
-    const ScopedFileDownloader installed(downloader);
-    downloader.setBody("u", "<r><list><total>7</total></list></r>");
-    platform::xml::XmlDocument doc;
+    FrameFixture f;
+    f.downloader.setBody("u", "<r><list><total>7</total></list></r>");
     QString total;
-    platform::ui::setScreenCursor(ScreenCursor::HourGlass);
-    runAnswerRequest("u", answer, doc, [&] {
-        QVERIFY(doc.active());
-        total = mainElement(doc).childByName("total").text();
+    runAnswerRequest("u", f.answer, f.doc, [&] {
+        QVERIFY(f.doc.active());
+        total = mainElement(f.doc).childByName("total").text();
     });
     QCOMPARE(total, QStringLiteral("7"));
-    QVERIFY(!QFile::exists(answer));
-    QVERIFY(!doc.active());
-    QCOMPARE(platform::ui::screenCursor(), ScreenCursor::Default);
+    f.verifyCleanedUp();
 }
 
 void TestServiceAccess::frameFailures_data()
@@ -207,59 +227,39 @@ void TestServiceAccess::frameFailures()
     QFETCH(QByteArray, body);
     QFETCH(QString, message);
 
-    QTemporaryDir dir;
-    const QString answer = dir.filePath(answerfile::list);
-    {
-        QFile stale(answer); // left over from an earlier run: never read, gone afterwards
-        QVERIFY(stale.open(QIODevice::WriteOnly));
-        stale.write("<r><list><total>99</total></list></r>");
-    }
-    platform::net::RecordingFileDownloader downloader;
-    const ScopedFileDownloader installed(downloader);
+    FrameFixture f;
+    // Left over from an earlier run: never read, gone afterwards.
+    QVERIFY(testsupport::writeFile(f.answer, "<r><list><total>99</total></list></r>"));
     if (mode == 1) {
-        downloader.setSucceedWithoutWriting(true);
-        QFile::remove(answer);
+        f.downloader.setSucceedWithoutWriting(true);
+        QFile::remove(f.answer);
     }
     if (mode == 2)
-        downloader.setBody("u", body);
-    platform::xml::XmlDocument doc;
-    platform::ui::setScreenCursor(ScreenCursor::HourGlass);
+        f.downloader.setBody("u", body);
     bool readerRan = false;
-    QString failure;
-    try {
-        runAnswerRequest("u", answer, doc, [&] {
+    const QString failure = testsupport::failureOf([&] {
+        runAnswerRequest("u", f.answer, f.doc, [&] {
             readerRan = true;
-            mainElement(doc).childByName("total").text();
+            mainElement(f.doc).childByName("total").text();
         });
-    } catch (const platform::Failure &f) {
-        failure = f.message();
-    }
+    });
     QVERIFY(!failure.isEmpty());
     if (!message.isEmpty())
         QCOMPARE(failure, message);
     QCOMPARE(readerRan, mode == 2 && body.startsWith("<r/>"));
-    QVERIFY(!QFile::exists(answer));
-    QVERIFY(!doc.active());
-    QCOMPARE(platform::ui::screenCursor(), ScreenCursor::Default);
-    QCOMPARE(downloader.urls(), QStringList{"u"});
+    f.verifyCleanedUp();
+    QCOMPARE(f.downloader.urls(), QStringList{"u"});
 }
 
 void TestServiceAccess::frameCleansUpAfterReaderFailure()
 {
-    QTemporaryDir dir;
-    const QString answer = dir.filePath(answerfile::list);
-    platform::net::RecordingFileDownloader downloader;
-    const ScopedFileDownloader installed(downloader);
-    downloader.setBody("u", "<r><list><total>x</total></list></r>");
-    platform::xml::XmlDocument doc;
-    platform::ui::setScreenCursor(ScreenCursor::HourGlass);
-    QVERIFY_THROWS_EXCEPTION(platform::Failure, runAnswerRequest("u", answer, doc, [] {
+    FrameFixture f;
+    f.downloader.setBody("u", "<r><list><total>x</total></list></r>");
+    QVERIFY_THROWS_EXCEPTION(platform::Failure, runAnswerRequest("u", f.answer, f.doc, [] {
         throw platform::Failure("'x' is not a valid integer value");
     }));
-    QVERIFY(!QFile::exists(answer));
-    QVERIFY(!doc.active());
-    QCOMPARE(platform::ui::screenCursor(), ScreenCursor::Default);
+    f.verifyCleanedUp();
 }
 
 QTEST_MAIN(TestServiceAccess)
-#include "tst_service_access.moc"
+#include "tst_client_service_access.moc"

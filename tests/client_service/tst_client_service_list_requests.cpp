@@ -10,6 +10,7 @@
 #include "platform/ui/progressitem.h"
 #include "platform/ui/screencursor.h"
 #include "platform/ui/textbox.h"
+#include "tests/support/testfiles.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -19,6 +20,8 @@
 
 using platform::ui::ScopedProcessMessagesHook;
 using service::pagedUrl;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -39,19 +42,6 @@ QString byUser(const QString &user)
 QByteArray picture(int number)
 {
     return "picture " + QByteArray::number(number);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // Serves a paged request: page p (from 1) lists pageSizes[p-1] videos numbered on from the pages before, each
@@ -289,7 +279,7 @@ void TestListRequests::failureOnPage3()
     servePages(f.downloader, url, "120", {50, 50});
     if (!page3.isEmpty())
         f.downloader.setBody(pagedUrl(url, 3), page3);
-    writeFile(f.appPath() + "youtube.xml", "left over");
+    QVERIFY(writeFile(f.appPath() + "youtube.xml", "left over"));
 
     run([&] { w.Search(url); });
 
@@ -417,7 +407,7 @@ void TestListRequests::childrenAndThumbnails()
     f.downloader.setBody(ThumbBase + "a.jpg", picture(0));
     f.downloader.setBody(ThumbBase + "b.jpg", picture(1));
     for (int n = 0; n < 6; ++n)
-        writeFile(f.thumbnail(n), "old");
+        QVERIFY(writeFile(f.thumbnail(n), "old"));
 
     run([&] { w.Search(url); });
 
@@ -575,4 +565,4 @@ void TestListRequests::enterKey()
 }
 
 QTEST_MAIN(TestListRequests)
-#include "tst_list_requests.moc"
+#include "tst_client_service_list_requests.moc"

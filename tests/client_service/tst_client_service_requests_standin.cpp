@@ -186,4 +186,4 @@ void TestRequestsStandin::outsideTextIsOneValue()
 }
 
 QTEST_MAIN(TestRequestsStandin)
-#include "tst_requests_standin.moc"
+#include "tst_client_service_requests_standin.moc"

@@ -4,7 +4,6 @@
 #include "client/startuppage.h"
 #include "client/tfmain.h"
 #include "client/windows/tfsettings.h"
-#include "loopbackserver.h"
 #include "platform/shell/launchrecorder.h"
 #include "platform/ui/application.h"
 #include "platform/ui/bar.h"
@@ -16,6 +15,8 @@
 #include "platform/ui/picture.h"
 #include "platform/ui/progressitem.h"
 #include "platform/ui/textbox.h"
+#include "tests/support/closedport.h"
+#include "tests/support/scriptedserver.h"
 
 #include <QAction>
 #include <QDir>
@@ -32,6 +33,7 @@
 
 using platform::ui::Bar;
 using platform::ui::BarButton;
+using testsupport::ScriptedServer;
 
 namespace {
 
@@ -55,7 +57,7 @@ ClientSettings settingsWithSite(const QString &siteHost)
 
 QString closedSite()
 {
-    return QStringLiteral("127.0.0.1:%1").arg(LoopbackServer::closedPort());
+    return QStringLiteral("127.0.0.1:%1").arg(testsupport::closedPort());
 }
 
 // A database file with the program's tables, or only some of them.
@@ -252,13 +254,13 @@ void ClientStartupTest::getUrlTextAppliesStatusAndNulRules()
 {
     QFETCH(QByteArray, answer);
     QFETCH(QString, text);
-    LoopbackServer server(answer);
+    const ScriptedServer server(ScriptedServer::closing(answer));
     QCOMPARE(GetUrlText(QStringLiteral("http://%1/page").arg(server.host())), text);
 }
 
 void ClientStartupTest::getUrlTextSendsAgentAndAddsPrefix()
 {
-    LoopbackServer server(httpAnswer("HTTP/1.1 200 OK", "ok"));
+    const ScriptedServer server(ScriptedServer::closing(httpAnswer("HTTP/1.1 200 OK", "ok")));
     QCOMPARE(GetUrlText(server.host() + QStringLiteral("/plain")), QStringLiteral("ok"));
     QCOMPARE(GetUrlText(QStringLiteral("hTTp://%1/mixed").arg(server.host())), QStringLiteral("ok"));
     const QList<QByteArray> requests = server.requests();
@@ -341,7 +343,8 @@ void ClientStartupTest::startUpWithDatabaseAndPage()
 {
     QTemporaryDir folder;
     createDatabase(folder.filePath(QStringLiteral("varnelo.mdb")), {QStringLiteral("FAVORITES"), QStringLiteral("HISTORY")});
-    LoopbackServer site(httpAnswer("HTTP/1.1 200 OK", "klipora\r\nhttp://pages.example/v<br>\r\nmore"));
+    const ScriptedServer site(
+        ScriptedServer::closing(httpAnswer("HTTP/1.1 200 OK", "klipora\r\nhttp://pages.example/v<br>\r\nmore")));
     platform::ui::ScopedMessageRecorder recorder;
     TfMain window(settingsWithSite(site.host()), folder.path() + QLatin1Char('/'));
 
@@ -679,4 +682,4 @@ void ClientStartupTest::webPageButtons()
 }
 
 QTEST_MAIN(ClientStartupTest)
-#include "client_startup_test.moc"
+#include "tst_client_startup.moc"

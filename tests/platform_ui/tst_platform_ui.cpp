@@ -368,4 +368,4 @@ void PlatformUiTest::fileDialogKeepsNameOnCancel()
 }
 
 QTEST_MAIN(PlatformUiTest)
-#include "platform_ui_test.moc"
+#include "tst_platform_ui.moc"

@@ -1,8 +1,8 @@
 #include "platform/shell/browser.h"
 #include "platform/shell/launchrecorder.h"
+#include "tests/support/testfiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,9 +38,7 @@ void PlatformShellTest::initTestCase()
 
 void PlatformShellTest::writeEntry(const QString &fileName, const QByteArray &text)
 {
-    QFile file(m_dataHome.filePath(QStringLiteral("applications/") + fileName));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
+    QVERIFY(testsupport::writeFile(m_dataHome.filePath(QStringLiteral("applications/") + fileName), text));
 }
 
 void PlatformShellTest::programFromDesktopEntry_data()
@@ -119,4 +117,4 @@ void PlatformShellTest::urlStartingWithHyphenIsNotOpened()
 }
 
 QTEST_GUILESS_MAIN(PlatformShellTest)
-#include "platform_shell_test.moc"
+#include "tst_platform_shell.moc"

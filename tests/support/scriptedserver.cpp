@@ -1,9 +1,20 @@
-#include "scriptedserver.h"
+#include "tests/support/scriptedserver.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <memory>
+
+namespace testsupport {
+
+namespace {
+
+QByteArray targetOf(const QByteArray &head)
+{
+    return head.left(head.indexOf("\r\n")).split(' ').value(1);
+}
+
+} // namespace
 
 ScriptedServer::Answer ScriptedServer::ok(const QByteArray &body, const QByteArray &type)
 {
@@ -24,10 +35,15 @@ ScriptedServer::Answer ScriptedServer::redirect(const QByteArray &location)
 
 ScriptedServer::Answer ScriptedServer::cut(const QByteArray &body, qsizetype promised)
 {
-    return {"HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(promised) + "\r\n\r\n" + body, true};
+    return closing("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(promised) + "\r\n\r\n" + body);
 }
 
-ScriptedServer::ScriptedServer()
+ScriptedServer::Answer ScriptedServer::closing(const QByteArray &raw)
+{
+    return {raw, true};
+}
+
+ScriptedServer::ScriptedServer(const Answer &fallback) : m_fallback(fallback)
 {
     start();
     m_ready.acquire();
@@ -45,16 +61,34 @@ void ScriptedServer::setAnswer(const QByteArray &path, const Answer &answer)
     m_answers.insert(path, answer);
 }
 
-QList<QByteArray> ScriptedServer::targets() const
+QList<QByteArray> ScriptedServer::requests() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_targets;
+    return m_requests;
+}
+
+QList<QByteArray> ScriptedServer::targets() const
+{
+    QList<QByteArray> targets;
+    for (const QByteArray &head : requests())
+        targets.append(targetOf(head));
+    return targets;
 }
 
 int ScriptedServer::connections() const
 {
     QMutexLocker lock(&m_mutex);
     return m_connections;
+}
+
+ScriptedServer::Answer ScriptedServer::answerFor(const QByteArray &head)
+{
+    const QByteArray target = targetOf(head);
+    const qsizetype query = target.indexOf('?');
+    const QByteArray path = query < 0 ? target : target.left(query);
+    QMutexLocker lock(&m_mutex);
+    m_requests.append(head);
+    return m_answers.value(target, m_answers.value(path, m_fallback));
 }
 
 void ScriptedServer::run()
@@ -74,17 +108,8 @@ void ScriptedServer::run()
                 QByteArray &pending = *buffer;
                 pending += socket->readAll();
                 for (qsizetype end; (end = pending.indexOf("\r\n\r\n")) >= 0;) {
-                    const QByteArray head = pending.left(end);
+                    const Answer answer = answerFor(pending.left(end + 4));
                     pending.remove(0, end + 4);
-                    const QByteArray target = head.left(head.indexOf("\r\n")).split(' ').value(1);
-                    Answer answer = status(404);
-                    {
-                        QMutexLocker lock(&m_mutex);
-                        m_targets.append(target);
-                        const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size()
-                                                                                     : target.indexOf('?'));
-                        answer = m_answers.value(target, m_answers.value(path, answer));
-                    }
                     if (answer.silent)
                         continue;
                     socket->write(answer.raw);
@@ -100,3 +125,5 @@ void ScriptedServer::run()
     m_ready.release();
     exec();
 }
+
+} // namespace testsupport

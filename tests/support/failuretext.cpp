@@ -1,0 +1,17 @@
+#include "tests/support/failuretext.h"
+
+#include "platform/core/failure.h"
+
+namespace testsupport {
+
+QString failureOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const platform::Failure &failure) {
+        return failure.message();
+    }
+    return QString();
+}
+
+} // namespace testsupport
