@@ -75,3 +75,13 @@ QString TJorDSet::KTableNameFind() const
     const qsizetype blank = t.indexOf(u' ');
     return blank >= 0 ? t.left(blank) : t;
 }
+
+QString TJorDSet::UpdateTableName() const
+{
+    // The built text may name other tables before its own FROM (a subquery or a quoted word in KSelect), so
+    // KFrom is taken as it stands. A text taken as written ignores KFrom, as the builder does, and names its
+    // table itself.
+    if (!KAdo && !KFrom.isEmpty())
+        return KFrom;
+    return platform::db::DataSet::UpdateTableName();
+}

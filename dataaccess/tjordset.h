@@ -31,6 +31,8 @@ struct TJorDSetProperties
 // A dataset that builds its own SELECT text from its properties before every open, expands its macro
 // tokens, logs a failure of that step and lets the open go on; it clears CommandText after a close unless
 // KTemizle, never raises AfterOpen, and writes the operation log before a post when KLogTut is set.
+// Its rows are read and posted as the columns of its own table: KFrom, or with a text taken as written
+// (KAdo) the table that text names.
 class TJorDSet : public platform::db::DataSet, public TJorDSetProperties
 {
     Q_OBJECT
@@ -45,4 +47,5 @@ protected:
     void HandleAfterOpen() override;
     void HandleBeforeOpen() override;
     void HandleBeforePost() override;
+    QString UpdateTableName() const override;
 };

@@ -96,7 +96,7 @@ void DataSet::Open()
 
     m_fields.clear();
     m_rows.clear();
-    readFields(tableNameOf(m_commandText), query.record());
+    readFields(UpdateTableName(), query.record());
     while (query.next()) {
         Row row;
         row.serial = m_nextSerial++;

@@ -99,7 +99,8 @@ protected:
     virtual void HandleAfterOpen();
     virtual void HandleAfterClose();
     virtual void HandleBeforePost();
-    // The table a posted row goes into; the base form reads it from the command text.
+    // The table whose columns the rows are read as and into which a posted row goes; the base form reads it
+    // from the command text.
     virtual QString UpdateTableName() const;
 
 private:

@@ -30,6 +30,8 @@ private slots:
     void adoTextIsExpandedAndClearedOnClose();
     void topWithOrderLimitsRowsWhileTextKeepsTop();
     void quotedTitleRoundTripsThroughAppendAndPost();
+    void postsIntoItsOwnTable_data();
+    void postsIntoItsOwnTable();
     void noOperationLogWithoutKLogTut();
     void operationLogHoldsTheLatestPostOnly();
     void failingBeforePostStillLeavesTheRecordInTheLog();
@@ -200,6 +202,56 @@ void TJorDSetTest::quotedTitleRoundTripsThroughAppendAndPost()
     QCOMPARE(fav.FieldByName("IMG").AsBytes(), QByteArray("jpeg"));
 }
 
+void TJorDSetTest::postsIntoItsOwnTable_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<bool>("ado");
+    QTest::addColumn<QString>("commandText");
+
+    QTest::newRow("subquery in the column list")
+        << "FAVORITES" << "*, (SELECT COUNT(*) FROM HISTORY) AS N" << false << "";
+    QTest::newRow("quoted FROM in the column list")
+        << "FAVORITES" << "'x FROM HISTORY' AS S, *" << false << "";
+    QTest::newRow("text as written, table from the text")
+        << "" << "" << true << "SELECT * FROM [FAVORITES]";
+    QTest::newRow("text as written, a stale KFrom ignored")
+        << "HISTORY" << "" << true << "SELECT * FROM FAVORITES WHERE 1=1";
+}
+
+void TJorDSetTest::postsIntoItsOwnTable()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, select);
+    QFETCH(bool, ado);
+    QFETCH(QString, commandText);
+
+    TJorDSet d;
+    d.setConnection(m_db.get());
+    d.KFrom = from;
+    d.KSelect = select;
+    d.KAdo = ado;
+    d.setCommandText(commandText);
+    d.Open();
+    // The columns are read as the table declares them.
+    QCOMPARE(d.FieldByName("ID").DataType(), platform::db::FieldKind::AutoInc);
+    QCOMPARE(d.FieldByName("PIC").DataType(), platform::db::FieldKind::WideMemo);
+    d.Append();
+    QVERIFY(!failureOf([&] { d.FieldByName("HIT").setAsString("many"); }).isEmpty());
+    d.FieldByName("VID").setAsString("posted");
+    d.FieldByName("HIT").setAsInteger(3);
+    QCOMPARE(failureOf([&] { d.Post(); }), QString());
+
+    TJorDSet check;
+    check.setConnection(m_db.get());
+    check.KAdo = true;
+    check.setCommandText("SELECT (SELECT COUNT(*) FROM FAVORITES WHERE VID='posted') AS F, "
+                         "(SELECT COUNT(*) FROM HISTORY) AS H");
+    check.Open();
+    QCOMPARE(check.FieldByName("F").AsInteger(), 1);
+    QCOMPARE(check.FieldByName("H").AsInteger(), 0);
+}
+
 void TJorDSetTest::noOperationLogWithoutKLogTut()
 {
     m_hist->Open();
@@ -214,14 +266,26 @@ void TJorDSetTest::noOperationLogWithoutKLogTut()
 
 void TJorDSetTest::operationLogHoldsTheLatestPostOnly()
 {
+    // The two posts go into tables with different required columns, so a line of the first post that the
+    // second does not write shows whether the file was started afresh.
     const auto t = loggedTable();
-    for (const char *name : {"first", "second"}) {
-        t->Append();
-        t->FieldByName("N").setAsString(name);
-        t->FieldByName("V").setAsInteger(7);
-        t->Post();
-        m_logs->clock = m_logs->clock.addSecs(60);
-    }
+    t->Append();
+    t->FieldByName("N").setAsString("first");
+    t->FieldByName("V").setAsInteger(7);
+    t->Post();
+    QVERIFY(readFile(m_logs->operationLog()).endsWith("[ANAHTAR]\r\nN=first\r\n"));
+    m_logs->clock = m_logs->clock.addSecs(60);
+
+    m_db->Execute("CREATE TABLE U (ID INTEGER PRIMARY KEY AUTOINCREMENT, M VARCHAR(10) NOT NULL)");
+    TJorDSet u;
+    u.setConnection(m_db.get());
+    u.KFrom = "U";
+    u.KLogTut = true;
+    u.Open();
+    u.Append();
+    u.FieldByName("M").setAsString("second");
+    u.Post();
+
     const QByteArray log = readFile(m_logs->operationLog());
     QCOMPARE(log, QString::fromUtf8("[ISLEM]\r\n"
                                     "Kullanıcı     :=Kullanıcı Kodu\r\n"
@@ -232,7 +296,7 @@ void TJorDSetTest::operationLogHoldsTheLatestPostOnly()
                                     "IslemTURU     :=\r\n"
                                     "Tarih Saat    :=07.03.2008 14:04:07\r\n"
                                     "[ANAHTAR]\r\n"
-                                    "N=second\r\n")
+                                    "M=second\r\n")
                       .toUtf8());
 }
 
