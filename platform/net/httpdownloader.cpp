@@ -76,7 +76,10 @@ bool HttpFileDownloader::downloadToFile(const QString &url, const QString &fileN
         reply->setReadBufferSize(256 * 1024);
         auto sink = std::make_shared<BodySink>(reply, std::move(file));
         QObject::connect(reply, &QIODevice::readyRead, reply, [sink] { sink->drain(); });
-        watchTransfer(reply, TransferTimeout::stalled(options.stallTimeoutMs), [&ok, sink, done](const TransferEnd &end) {
+        TransferTimeout timeout;
+        timeout.wholeMs = options.wholeTimeoutMs;
+        timeout.stallMs = options.stallTimeoutMs;
+        watchTransfer(reply, timeout, [&ok, sink, done](const TransferEnd &end) {
             ok = sink->finish(end);
             done(); // the caller's stack (ok) may be gone after this
         });

@@ -17,6 +17,9 @@ public:
         int stallTimeoutMs = 30000; // the transfer fails when no byte arrives for this long
         int maxRedirects = 10;
         QByteArray userAgent;       // empty: the network layer's default
+        // The transfer fails when it has not ended after this long, however steadily bytes arrive: the caller's
+        // thread is blocked meanwhile, and a trickling server must not hold it for as long as it likes.
+        int wholeTimeoutMs = 60000;
     };
 
     HttpFileDownloader() = default;

@@ -5,6 +5,8 @@
 
 #include <QNetworkReply>
 
+#include <memory>
+
 namespace platform::net {
 
 FetchResult fetch(const QUrl &url, const FetchOptions &options)
@@ -16,13 +18,19 @@ FetchResult fetch(const QUrl &url, const FetchOptions &options)
     }
     const bool ran = NetWorker::run([&](QNetworkAccessManager &manager, const NetWorker::Done &done) {
         QNetworkReply *reply = startGet(manager, url, options);
-        watchTransfer(reply, TransferTimeout::whole(options.timeoutMs), [&result, reply, done](const TransferEnd &end) {
+        // Taken as it arrives: a transfer that is given up is aborted, and what it had brought would go with it.
+        auto body = std::make_shared<QByteArray>();
+        QObject::connect(reply, &QIODevice::readyRead, reply, [reply, body] { body->append(reply->readAll()); });
+        TransferTimeout timeout;
+        timeout.wholeMs = options.timeoutMs;
+        watchTransfer(reply, timeout, [&result, reply, body, done](const TransferEnd &end) {
             result.answered = end.answered;
             result.status = end.status;
             result.finalUrl = end.finalUrl;
             result.errorText = end.errorText;
             if (reply->isOpen())
-                result.body = reply->readAll();
+                body->append(reply->readAll());
+            result.body = std::move(*body);
             done(); // the caller's stack (result) may be gone after this
         });
     });

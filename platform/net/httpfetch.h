@@ -19,7 +19,7 @@ struct FetchResult
     bool answered = false;       // an HTTP answer (a status line) arrived
     int status = 0;              // the final answer's status code; 0 when none arrived
     QByteArray body;             // the final answer's body, as received (the layer asks for no content encoding
-                                 // and decodes none)
+                                 // and decodes none); on a failed transfer, the bytes that had arrived
     QUrl finalUrl;               // where the redirects ended
     QString errorText;           // empty on a complete transfer
 };

@@ -41,13 +41,17 @@ QNetworkReply *startGet(QNetworkAccessManager &manager, const QUrl &url, const F
 
 void watchTransfer(QNetworkReply *reply, TransferTimeout timeout, std::function<void(const TransferEnd &)> onEnd)
 {
-    auto *timer = new QTimer(reply);
-    timer->setSingleShot(true);
     auto timedOut = std::make_shared<bool>(false);
-    QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
-        *timedOut = true;
-        reply->abort();
-    });
+    const auto giveUpAfter = [reply, timedOut](int ms) {
+        auto *timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+            *timedOut = true;
+            reply->abort();
+        });
+        timer->start(ms);
+        return timer;
+    };
     // The network layer now and then reports a body that stopped short of its Content-Length as complete;
     // the byte count is the only reliable witness.
     auto progress = std::make_shared<std::pair<qint64, qint64>>(0, -1);
@@ -70,10 +74,11 @@ void watchTransfer(QNetworkReply *reply, TransferTimeout timeout, std::function<
         reply->deleteLater();
         onEnd(end);
     });
-    if (timeout.ms > 0) {
-        timer->start(timeout.ms);
-        if (timeout.stall)
-            QObject::connect(reply, &QNetworkReply::downloadProgress, timer, [timer, ms = timeout.ms] { timer->start(ms); });
+    if (timeout.wholeMs > 0)
+        giveUpAfter(timeout.wholeMs);
+    if (timeout.stallMs > 0) {
+        QTimer *stall = giveUpAfter(timeout.stallMs);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, stall, [stall, ms = timeout.stallMs] { stall->start(ms); });
     }
 }
 

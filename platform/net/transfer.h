@@ -25,13 +25,12 @@ struct TransferEnd
 // redirects followed (never from https down to http) up to the options' limit.
 QNetworkReply *startGet(QNetworkAccessManager &manager, const QUrl &url, const FetchOptions &options);
 
-// When a transfer is given up: after ms in all, or (stall) when no byte has arrived for ms. 0 or less: never.
+// When a transfer is given up: once it has run for wholeMs in all, or once no byte has arrived for stallMs.
+// 0 or less: no such limit.
 struct TransferTimeout
 {
-    int ms = 0;
-    bool stall = false;
-    static TransferTimeout whole(int ms) { return {ms, false}; }
-    static TransferTimeout stalled(int ms) { return {ms, true}; }
+    int wholeMs = 0;
+    int stallMs = 0;
 };
 
 // Calls onEnd once when the reply has finished or timed out (the reply is aborted then). The reply is deleted

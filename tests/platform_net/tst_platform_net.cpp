@@ -4,6 +4,7 @@
 #include "tests/support/closedport.h"
 #include "tests/support/scriptedserver.h"
 #include "tests/support/testfiles.h"
+#include "trickleserver.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,6 +47,7 @@ private slots:
     void fetchOutcomes();
     void fetchRefusedConnection();
     void fetchTimesOut();
+    void fetchTimeoutKeepsBytesReceived();
     void fetchRefusesOtherSchemes();
     void fetchDoesNotProcessCallerEvents();
     void fetchFromAnotherThread();
@@ -59,6 +61,7 @@ private slots:
     void downloadOutcomes();
     void downloadRefusedLeavesTarget();
     void downloadStallTimesOut();
+    void downloadWholeTimeout();
     void downloadRefusesBadTargets_data();
     void downloadRefusesBadTargets();
     void downloadLargeBody();
@@ -124,6 +127,27 @@ void TestPlatformNet::fetchTimesOut()
     QVERIFY(!result.answered);
     QVERIFY(!result.errorText.isEmpty());
     QVERIFY2(clock.elapsed() < 5000, "the time-out was not applied");
+}
+
+void TestPlatformNet::fetchTimeoutKeepsBytesReceived()
+{
+    FetchOptions options;
+    options.timeoutMs = 300;
+
+    // The head and four of the hundred promised bytes, then nothing.
+    server->setAnswer("/stuck", {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhalf"});
+    const auto stuck = fetch(QUrl(server->base() + "/stuck"), options);
+    QVERIFY(stuck.answered);
+    QCOMPARE(stuck.status, 200);
+    QVERIFY(!stuck.errorText.isEmpty());
+    QCOMPARE(stuck.body, QByteArray("half"));
+
+    // One byte every 20 ms: what came in pieces before the time-out is kept, in order.
+    const TrickleServer trickle(1000, 20);
+    const auto trickled = fetch(QUrl(trickle.base() + "/slow"), options);
+    QVERIFY(!trickled.errorText.isEmpty());
+    QVERIFY2(trickled.body.size() > 1, trickled.body.constData());
+    QVERIFY(TrickleServer::body(1000).startsWith(trickled.body));
 }
 
 void TestPlatformNet::fetchRefusesOtherSchemes()
@@ -252,6 +276,25 @@ void TestPlatformNet::downloadStallTimesOut()
     QVERIFY(!downloader.downloadToFile(server->base() + "/silent", dir.filePath("f")));
     QVERIFY2(clock.elapsed() < 5000, "the stall time-out was not applied");
     QVERIFY(!QFile::exists(dir.filePath("f")));
+}
+
+void TestPlatformNet::downloadWholeTimeout()
+{
+    // A byte every 25 ms, 5 s in all: the stall time-out never fires, the time-out of the whole transfer does.
+    const TrickleServer trickle(200, 25);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("youtube.xml");
+    QVERIFY(writeFile(target, "old"));
+    HttpFileDownloader::Options options;
+    options.stallTimeoutMs = 3000;
+    options.wholeTimeoutMs = 300;
+    HttpFileDownloader downloader(options);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!downloader.downloadToFile(trickle.base() + "/slow", target));
+    QVERIFY2(clock.elapsed() < 4000, "the time-out of the whole transfer was not applied");
+    QCOMPARE(readFile(target), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"youtube.xml"});
 }
 
 void TestPlatformNet::downloadRefusesBadTargets_data()
