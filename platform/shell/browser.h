@@ -4,16 +4,13 @@
 
 namespace platform::shell {
 
-// The program registered for HTML pages: the one named by the desktop entry that `xdg-mime` gives for
-// text/html, or `xdg-open` when there is none.
-QString htmlHandlerProgram();
-
-// The program of a desktop entry's Exec key: its first word, with the entry's quoting and escapes
-// undone. Empty when the entry has no Exec key in its [Desktop Entry] group.
-QString programFromDesktopEntry(const QString &entryText);
-
-// Opens a URL in the program registered for HTML pages. The URL is its one argument, never passed through
-// a shell; a URL that starts with "-" would be read as an option and is not opened.
+// Opens a URL in the program registered for HTML pages: the command of the desktop entry that `xdg-mime`
+// names for text/html (see execCommand), or `xdg-open` when there is none. The URL is exactly one argument
+// and never passes through a shell; a URL that starts with "-" would be read as an option and is not opened.
+// The registered program is looked up on the first call only: the lookup runs a program and waits for it.
 void openInBrowser(const QString &url);
+
+// Makes the next openInBrowser look the registered program up again.
+void forgetRegisteredBrowser();
 
 } // namespace platform::shell

@@ -1,4 +1,5 @@
 #include "platform/shell/browser.h"
+#include "platform/shell/desktopentry.h"
 #include "platform/shell/launchrecorder.h"
 #include "tests/support/testfiles.h"
 
@@ -8,15 +9,25 @@
 
 using namespace platform::shell;
 
+namespace {
+
+// Blanks, quotes and shell syntax: read by a shell, this would be several words and commands.
+const QString HostileUrl = QStringLiteral("http://127.0.0.1/a b?x=\"1\"&y=2;rm -rf ~ $(id) %u");
+
+} // namespace
+
 class PlatformShellTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void programFromDesktopEntry_data();
-    void programFromDesktopEntry();
-    void registeredBrowserGetsUrlAsItsOnlyArgument();
+    void init();
+    void commandFromDesktopEntry_data();
+    void commandFromDesktopEntry();
+    void registeredBrowserGetsUrlAsOneArgument_data();
+    void registeredBrowserGetsUrlAsOneArgument();
+    void registeredBrowserIsLookedUpOnce();
     void fallsBackToXdgOpen_data();
     void fallsBackToXdgOpen();
     void urlStartingWithHyphenIsNotOpened();
@@ -36,51 +47,119 @@ void PlatformShellTest::initTestCase()
     qputenv("XDG_DATA_DIRS", m_dataHome.path().toUtf8());
 }
 
+void PlatformShellTest::init()
+{
+    forgetRegisteredBrowser();
+}
+
 void PlatformShellTest::writeEntry(const QString &fileName, const QByteArray &text)
 {
     QVERIFY(testsupport::writeFile(m_dataHome.filePath(QStringLiteral("applications/") + fileName), text));
 }
 
-void PlatformShellTest::programFromDesktopEntry_data()
+void PlatformShellTest::commandFromDesktopEntry_data()
 {
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("program");
-    QTest::newRow("plain") << "[Desktop Entry]\nName=B\nExec=firefox %u\n" << "firefox";
-    QTest::newRow("quoted path with options dropped")
-        << "[Desktop Entry]\nExec=\"/opt/My Browser/run\" --new-window %U\n" << "/opt/My Browser/run";
-    QTest::newRow("blanks around the key") << "[Desktop Entry]\nExec = chromium %U\n" << "chromium";
-    QTest::newRow("escaped backslash in quotes") << "[Desktop Entry]\nExec=\"/opt/a\\\\\\\\b/run\"\n" << "/opt/a\\b/run";
+    QTest::addColumn<QStringList>("command");
+    const QString u = HostileUrl;
+    QTest::newRow("plain") << "[Desktop Entry]\nName=B\nExec=firefox %u\n" << QStringList{"firefox", u};
+    QTest::newRow("quoted path with blank, options kept")
+        << "[Desktop Entry]\nExec=\"/opt/My Browser/run\" --new-window %U\n"
+        << QStringList{"/opt/My Browser/run", "--new-window", u};
+    QTest::newRow("env wrapper") << "[Desktop Entry]\nExec=env VAR=1 /usr/bin/browser %u\n"
+                                 << QStringList{"env", "VAR=1", "/usr/bin/browser", u};
+    QTest::newRow("flatpak with file forwarding")
+        << "[Desktop Entry]\nExec=/usr/bin/flatpak run --branch=stable --file-forwarding org.x.Browser @@u %U @@\n"
+        << QStringList{"/usr/bin/flatpak", "run", "--branch=stable", "--file-forwarding", "org.x.Browser", "@@u", u,
+                       "@@"};
+    QTest::newRow("percent escapes") << "[Desktop Entry]\nExec=browser --load=100%% \"a %% b\" %%u %u\n"
+                                     << QStringList{"browser", "--load=100%", "a % b", "%u", u};
+    QTest::newRow("no field code: url appended") << "[Desktop Entry]\nExec=browser --new-tab\n"
+                                                 << QStringList{"browser", "--new-tab", u};
+    QTest::newRow("other field codes dropped")
+        << "[Desktop Entry]\nExec=browser %i --class=%c %k %u %F %d\n" << QStringList{"browser", "--class=", u};
+    QTest::newRow("url inside an argument") << "[Desktop Entry]\nExec=browser --app=%u\n"
+                                            << QStringList{"browser", "--app=" + u};
+    QTest::newRow("shell wrapper takes the url as a parameter")
+        << "[Desktop Entry]\nExec=sh -c \"exec browser \\\\\"\\\\$1\\\\\"\" sh %u\n"
+        << QStringList{"sh", "-c", "exec browser \"$1\"", "sh", u};
+    QTest::newRow("quoted field code is plain text") << "[Desktop Entry]\nExec=sh -c \"browser %u\"\n"
+                                                     << QStringList{"sh", "-c", "browser %u", u};
+    QTest::newRow("empty quoted argument kept") << "[Desktop Entry]\nExec=browser \"\" %u\n"
+                                                << QStringList{"browser", "", u};
+    QTest::newRow("string escapes") << "[Desktop Entry]\nExec=\"/opt/a\\\\\\\\b/run\"\\s%u\n"
+                                    << QStringList{"/opt/a\\b/run", u};
+    QTest::newRow("blanks around the key") << "[Desktop Entry]\nExec = chromium %U\n" << QStringList{"chromium", u};
     QTest::newRow("action group ignored")
         << "[Desktop Entry]\nExec=main-browser %u\n[Desktop Action private]\nExec=other --private\n"
-        << "main-browser";
-    QTest::newRow("only in an action group") << "[Desktop Entry]\nName=B\n[Desktop Action x]\nExec=other\n" << "";
-    QTest::newRow("commented out") << "[Desktop Entry]\n#Exec=ghost\n" << "";
-    QTest::newRow("no entry group") << "Exec=loose\n" << "";
-    QTest::newRow("empty") << "" << "";
+        << QStringList{"main-browser", u};
+    QTest::newRow("url in the program's place") << "[Desktop Entry]\nExec=%u --x\n" << QStringList();
+    QTest::newRow("field codes only") << "[Desktop Entry]\nExec=%i %c\n" << QStringList();
+    QTest::newRow("only in an action group") << "[Desktop Entry]\nName=B\n[Desktop Action x]\nExec=other\n"
+                                             << QStringList();
+    QTest::newRow("commented out") << "[Desktop Entry]\n#Exec=ghost\n" << QStringList();
+    QTest::newRow("no entry group") << "Exec=loose\n" << QStringList();
+    QTest::newRow("empty") << "" << QStringList();
 }
 
-void PlatformShellTest::programFromDesktopEntry()
+void PlatformShellTest::commandFromDesktopEntry()
 {
     QFETCH(QString, entry);
-    QFETCH(QString, program);
-    QCOMPARE(platform::shell::programFromDesktopEntry(entry), program);
+    QFETCH(QStringList, command);
+    QCOMPARE(execCommand(desktopEntryExec(entry), HostileUrl), command);
 }
 
-void PlatformShellTest::registeredBrowserGetsUrlAsItsOnlyArgument()
+void PlatformShellTest::registeredBrowserGetsUrlAsOneArgument_data()
 {
-    writeEntry(QStringLiteral("testbrowser.desktop"),
-               "[Desktop Entry]\nType=Application\nExec=\"/opt/test browser/bin\" --new-window %u\n");
+    QTest::addColumn<QByteArray>("exec");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("quoted path") << QByteArray("\"/opt/test browser/bin\" --new-window %u")
+                                 << "/opt/test browser/bin" << QStringList{"--new-window", HostileUrl};
+    QTest::newRow("env wrapper") << QByteArray("env VAR=1 /usr/bin/browser %u") << "env"
+                                 << QStringList{"VAR=1", "/usr/bin/browser", HostileUrl};
+    QTest::newRow("flatpak") << QByteArray("/usr/bin/flatpak run org.x.Browser @@u %U @@") << "/usr/bin/flatpak"
+                             << QStringList{"run", "org.x.Browser", "@@u", HostileUrl, "@@"};
+}
+
+void PlatformShellTest::registeredBrowserGetsUrlAsOneArgument()
+{
+    QFETCH(QByteArray, exec);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    writeEntry(QStringLiteral("testbrowser.desktop"), "[Desktop Entry]\nType=Application\nExec=" + exec + "\n");
     ScopedLaunchRecorder recorder;
     recorder.outputs.insert(QStringLiteral("xdg-mime"), "testbrowser.desktop\n");
-    const QString url = QStringLiteral("http://127.0.0.1/a b?x=\"1\"&y=2;rm -rf ~ $(id)");
-    openInBrowser(url);
+    openInBrowser(HostileUrl);
     QCOMPARE(recorder.runs.size(), 1);
     QCOMPARE(recorder.runs[0].program, QStringLiteral("xdg-mime"));
     QCOMPARE(recorder.runs[0].arguments,
              (QStringList{QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")}));
     QCOMPARE(recorder.starts.size(), 1);
-    QCOMPARE(recorder.starts[0].program, QStringLiteral("/opt/test browser/bin"));
-    QCOMPARE(recorder.starts[0].arguments, QStringList{url});
+    QCOMPARE(recorder.starts[0].program, program);
+    QCOMPARE(recorder.starts[0].arguments, arguments);
+}
+
+void PlatformShellTest::registeredBrowserIsLookedUpOnce()
+{
+    writeEntry(QStringLiteral("testbrowser.desktop"), "[Desktop Entry]\nExec=browser %u\n");
+    ScopedLaunchRecorder recorder;
+    recorder.outputs.insert(QStringLiteral("xdg-mime"), "testbrowser.desktop\n");
+    openInBrowser(QStringLiteral("http://site.example/a"));
+    openInBrowser(QStringLiteral("http://site.example/b"));
+    QCOMPARE(recorder.runs.size(), 1);
+    QCOMPARE(recorder.starts.size(), 2);
+    QCOMPARE(recorder.starts[1].program, QStringLiteral("browser"));
+    QCOMPARE(recorder.starts[1].arguments, QStringList{QStringLiteral("http://site.example/b")});
+
+    // A lookup that found nothing is not repeated either.
+    forgetRegisteredBrowser();
+    recorder.outputs.clear();
+    openInBrowser(QStringLiteral("http://site.example/c"));
+    openInBrowser(QStringLiteral("http://site.example/d"));
+    QCOMPARE(recorder.runs.size(), 2);
+    QCOMPARE(recorder.starts.size(), 4);
+    QCOMPARE(recorder.starts[3].program, QStringLiteral("xdg-open"));
 }
 
 void PlatformShellTest::fallsBackToXdgOpen_data()
@@ -90,6 +169,7 @@ void PlatformShellTest::fallsBackToXdgOpen_data()
     QTest::newRow("no registered program") << QByteArray() << QByteArray();
     QTest::newRow("entry file missing") << QByteArray("missing.desktop\n") << QByteArray();
     QTest::newRow("entry without Exec") << QByteArray("noexec.desktop\n") << QByteArray("[Desktop Entry]\nName=x\n");
+    QTest::newRow("entry runs the url") << QByteArray("noexec.desktop\n") << QByteArray("[Desktop Entry]\nExec=%U\n");
     QTest::newRow("answer is a path") << QByteArray("../applications/noexec.desktop\n")
                                       << QByteArray("[Desktop Entry]\nExec=evil\n");
 }
@@ -110,6 +190,7 @@ void PlatformShellTest::fallsBackToXdgOpen()
 
 void PlatformShellTest::urlStartingWithHyphenIsNotOpened()
 {
+    writeEntry(QStringLiteral("testbrowser.desktop"), "[Desktop Entry]\nExec=browser %u\n");
     ScopedLaunchRecorder recorder;
     recorder.outputs.insert(QStringLiteral("xdg-mime"), "testbrowser.desktop\n");
     openInBrowser(QStringLiteral("--remote-debugging-port=9/x.htm?vid=1"));
