@@ -84,8 +84,14 @@ void Connection::Open()
     if (source.isEmpty())
         throw Failure(QStringLiteral("The connection string names no Data Source"));
 
+    // The engine's own text for a missing file does not name it. mode=rw below still refuses to create one
+    // that goes missing in between.
+    const QString path = QFileInfo(source).absoluteFilePath();
+    if (!QFileInfo::exists(path))
+        throw Failure(QStringLiteral("Could not find file '%1'.").arg(path));
+
     // mode=rw: a missing file is an error, never an empty new database.
-    QUrl uri = QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath());
+    QUrl uri = QUrl::fromLocalFile(path);
     uri.setQuery(QStringLiteral("mode=rw"));
     QString error;
     {

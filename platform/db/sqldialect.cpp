@@ -15,7 +15,8 @@ QString toEngineSql(const QString &sql)
     QString rest = match.captured(3);
     while (!rest.isEmpty() && (rest.back().isSpace() || rest.back() == u';'))
         rest.chop(1);
-    return match.captured(1) + rest + QStringLiteral(" LIMIT ") + match.captured(2);
+    // On a line of its own, so that a comment at the end of the text cannot swallow it.
+    return match.captured(1) + rest + QStringLiteral("\nLIMIT ") + match.captured(2);
 }
 
 QString tableNameOf(const QString &sql)

@@ -4,7 +4,8 @@
 
 namespace platform::db {
 
-// The statement as the engine runs it: a leading "SELECT TOP n" becomes "SELECT" with " LIMIT n" at the end.
+// The statement as the engine runs it: a leading "SELECT TOP n" becomes "SELECT" with a line "LIMIT n" at
+// the end.
 QString toEngineSql(const QString &sql);
 
 // The table after the first word FROM of a statement, without its brackets or quotes; empty when none.

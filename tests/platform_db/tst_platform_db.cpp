@@ -46,6 +46,7 @@ private slots:
     void parsesConnectionStrings();
     void rewritesTopOnlyWhenRunning_data();
     void rewritesTopOnlyWhenRunning();
+    void topLimitsRowsAfterATrailingComment();
     void readsTableNames_data();
     void readsTableNames();
 
@@ -130,8 +131,12 @@ void PlatformDbTest::rewritesTopOnlyWhenRunning_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("engine");
     QTest::newRow("top with order") << "SELECT TOP 2  * FROM [HISTORY] ORDER BY ID DESC "
-                                    << "SELECT * FROM [HISTORY] ORDER BY ID DESC LIMIT 2";
-    QTest::newRow("small letters") << "select top 5 a from t;" << "select a from t LIMIT 5";
+                                    << "SELECT * FROM [HISTORY] ORDER BY ID DESC\nLIMIT 2";
+    QTest::newRow("small letters") << "select top 5 a from t;" << "select a from t\nLIMIT 5";
+    QTest::newRow("trailing comment") << "SELECT TOP 3 * FROM T -- newest first"
+                                      << "SELECT * FROM T -- newest first\nLIMIT 3";
+    QTest::newRow("top not leading") << "WITH x AS (SELECT 1) SELECT TOP 1 * FROM x"
+                                     << "WITH x AS (SELECT 1) SELECT TOP 1 * FROM x";
     QTest::newRow("no top") << "SELECT  * FROM [T]" << "SELECT  * FROM [T]";
     QTest::newRow("top inside") << "SELECT * FROM (SELECT TOP 1 * FROM T)" << "SELECT * FROM (SELECT TOP 1 * FROM T)";
     QTest::newRow("delete") << "DELETE FROM HISTORY" << "DELETE FROM HISTORY";
@@ -142,6 +147,14 @@ void PlatformDbTest::rewritesTopOnlyWhenRunning()
     QFETCH(QString, sql);
     QFETCH(QString, engine);
     QCOMPARE(toEngineSql(sql), engine);
+}
+
+void PlatformDbTest::topLimitsRowsAfterATrailingComment()
+{
+    m_db->Execute("INSERT INTO HISTORY (VID) VALUES ('a'), ('b'), ('c')");
+    auto history = openDataSet("SELECT TOP 2 * FROM HISTORY ORDER BY ID DESC -- the newest");
+    QCOMPARE(history->RecordCount(), 2);
+    QCOMPARE(history->FieldByName("VID").AsString(), QStringLiteral("c"));
 }
 
 void PlatformDbTest::readsTableNames_data()
@@ -166,9 +179,16 @@ void PlatformDbTest::missingFileIsNotCreated()
     Connection db;
     const QString missing = m_dir->filePath("missing.mdb");
     db.setConnectionString(connectionStringFor(missing));
-    QVERIFY(!failureOf([&] { db.Open(); }).isEmpty());
+    QCOMPARE(failureOf([&] { db.Open(); }), "Could not find file '" + missing + "'.");
     QVERIFY(!db.Connected());
     QVERIFY(!QFile::exists(missing));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList({"varnelo.mdb"}));
+
+    // A folder that does not exist either: the same message, and the folder is not made.
+    const QString deeper = m_dir->filePath("none/varnelo.mdb");
+    db.setConnectionString(connectionStringFor(deeper));
+    QCOMPARE(failureOf([&] { db.Open(); }), "Could not find file '" + deeper + "'.");
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("none")));
 }
 
 void PlatformDbTest::fileThatIsNoDatabaseFailsToConnect()
@@ -201,11 +221,13 @@ void PlatformDbTest::lockedFileFailsAfterBusyTimeout()
     m_db->Execute("BEGIN EXCLUSIVE");
     m_db->Execute("INSERT INTO HISTORY (TITLE) VALUES ('x')");
     Connection other;
-    other.setBusyTimeoutMs(50);
+    other.setBusyTimeoutMs(300);
     other.setConnectionString("Data Source=" + m_file);
     QElapsedTimer timer;
     timer.start();
     QVERIFY(failureOf([&] { other.Open(); }).contains("locked"));
+    // It waited for the lock to go, then gave up.
+    QVERIFY2(timer.elapsed() >= 250, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(timer.elapsed() < 5000);
     QVERIFY(!other.Connected());
     m_db->Execute("ROLLBACK");
