@@ -358,13 +358,17 @@ void PlatformUiTest::fileDialogKeepsNameOnCancel()
     recorder.fileAnswers = {QString(), QStringLiteral("/tmp/clip")};
     FileDialog save(FileDialog::Kind::Save);
     save.setFilter(QStringLiteral("*.flv"));
+    save.setFileName(QStringLiteral("/tmp/before.flv"));
     QVERIFY(!save.execute());
-    QCOMPARE(save.fileName(), QString());
+    QCOMPARE(save.fileName(), QStringLiteral("/tmp/before.flv"));
     QVERIFY(save.execute());
     QCOMPARE(save.fileName(), QStringLiteral("/tmp/clip"));
     QCOMPARE(recorder.fileRequests.size(), 2);
     QVERIFY(recorder.fileRequests[0].save);
     QCOMPARE(recorder.fileRequests[0].filter, QStringLiteral("*.flv"));
+    // The dialog starts from the name set before, and after a cancel from the same name again.
+    QCOMPARE(recorder.fileRequests[0].fileName, QStringLiteral("/tmp/before.flv"));
+    QCOMPARE(recorder.fileRequests[1].fileName, QStringLiteral("/tmp/before.flv"));
 }
 
 QTEST_MAIN(PlatformUiTest)
