@@ -5,7 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringList>
+#include <QByteArrayView>
+#include <QList>
 
 #include <optional>
 
@@ -13,48 +14,62 @@ namespace platform::text {
 
 namespace {
 
+// The file's lines are kept as bytes: a line this writer does not write stays as it was, whatever its
+// encoding; only the section, key and value written are encoded, as UTF-8.
+
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+QByteArrayView trimmed(QByteArrayView text)
+{
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
 // Names are matched as the classic profile files match them: blanks around them do not count, and only
 // the letters A to Z are folded.
-bool sameName(QStringView a, QStringView b)
+bool sameName(QByteArrayView a, QByteArrayView b)
 {
-    a = a.trimmed();
-    b = b.trimmed();
+    a = trimmed(a);
+    b = trimmed(b);
     if (a.size() != b.size())
         return false;
+    const auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
     for (qsizetype i = 0; i < a.size(); ++i) {
-        const char16_t x = a[i].unicode();
-        const char16_t y = b[i].unicode();
-        const auto fold = [](char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; };
-        if (fold(x) != fold(y))
+        if (fold(a[i]) != fold(b[i]))
             return false;
     }
     return true;
 }
 
 // The section name of a header line "[name]"; nothing when the line is no header.
-std::optional<QString> sectionOf(const QString &line)
+std::optional<QByteArrayView> sectionOf(QByteArrayView line)
 {
-    const QString t = line.trimmed();
-    const qsizetype close = t.indexOf(u']');
-    if (!t.startsWith(u'[') || close < 0)
+    const QByteArrayView t = trimmed(line);
+    const qsizetype close = t.indexOf(']');
+    if (!t.startsWith('[') || close < 0)
         return std::nullopt;
-    return t.mid(1, close - 1);
+    return t.sliced(1, close - 1);
 }
 
-QStringList readLines(const QString &fileName)
+QList<QByteArray> readLines(const QString &fileName)
 {
-    QStringList lines;
+    QList<QByteArray> lines;
     QFile file(fileName);
     if (!file.exists())
         return lines;
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    const QString text = QString::fromUtf8(file.readAll());
-    lines = text.split(u'\n');
+    lines = file.readAll().split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    for (QString &line : lines) {
-        if (line.endsWith(u'\r'))
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
             line.chop(1);
     }
     return lines;
@@ -68,28 +83,30 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 {
     if (QFileInfo(m_fileName).isDir())
         throw Failure(QStringLiteral("Cannot write \"%1\": it is a folder").arg(m_fileName));
-    QStringList lines = readLines(m_fileName);
-    const QString entry = key + u'=' + value;
+    QList<QByteArray> lines = readLines(m_fileName);
+    const QByteArray sectionName = section.toUtf8();
+    const QByteArray keyName = key.toUtf8();
+    const QByteArray entry = keyName + '=' + value.toUtf8();
 
     qsizetype header = -1;
     for (qsizetype i = 0; i < lines.size() && header < 0; ++i) {
-        const std::optional<QString> name = sectionOf(lines[i]);
-        if (name && sameName(*name, section))
+        const std::optional<QByteArrayView> name = sectionOf(lines[i]);
+        if (name && sameName(*name, sectionName))
             header = i;
     }
     if (header < 0) {
-        lines << (u'[' + section + u']') << entry;
+        lines << ('[' + sectionName + ']') << entry;
     } else {
         qsizetype lastLine = header;   // the section's last line that is not blank
         bool replaced = false;
         for (qsizetype i = header + 1; i < lines.size() && !sectionOf(lines[i]); ++i) {
-            const qsizetype equals = lines[i].indexOf(u'=');
-            if (equals >= 0 && sameName(QStringView(lines[i]).left(equals), key)) {
+            const qsizetype equals = lines[i].indexOf('=');
+            if (equals >= 0 && sameName(QByteArrayView(lines[i]).first(equals), keyName)) {
                 lines[i] = entry;
                 replaced = true;
                 break;
             }
-            if (!lines[i].trimmed().isEmpty())
+            if (!trimmed(lines[i]).isEmpty())
                 lastLine = i;
         }
         if (!replaced)
@@ -99,8 +116,8 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw Failure(QStringLiteral("Cannot create file \"%1\". %2").arg(m_fileName, file.errorString()));
-    for (const QString &line : std::as_const(lines))
-        file.write(line.toUtf8() + "\r\n");
+    for (const QByteArray &line : std::as_const(lines))
+        file.write(line + "\r\n");
     if (!file.commit())
         throw Failure(QStringLiteral("Cannot write file \"%1\". %2").arg(m_fileName, file.errorString()));
 }

@@ -41,6 +41,7 @@ private slots:
     void iniWritesSectionsAndKeys();
     void iniMatchesNamesWithoutAsciiCase();
     void iniKeepsCarriageReturnInsideValue();
+    void iniKeepsOtherLinesByteForByte();
     void iniFailsWhenFolderIsMissing();
     void mapsDrivePaths_data();
     void mapsDrivePaths();
@@ -187,6 +188,21 @@ void PlatformTextTest::iniKeepsCarriageReturnInsideValue()
     ini.writeString("S", "first", "A\rB");
     ini.writeString("S", "second", "C");   // rewrites the file: the lone CR must survive
     QCOMPARE(readFile(path), QByteArray("[S]\r\nfirst=A\rB\r\nsecond=C\r\n"));
+}
+
+void PlatformTextTest::iniKeepsOtherLinesByteForByte()
+{
+    // A log written earlier in another code page (0xFD is a dotless i in Windows-1254): lines that are not
+    // written stay as they are; only what is written is UTF-8.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.ini");
+    QVERIFY(testsupport::writeFile(path, "[Eski]\r\nad=Kullan\xFD" "c\xFD\r\n[S]\r\nk1=1\r\n"));
+    const IniFile ini(path);
+    ini.writeString("s", "K1", QString::fromUtf8("ğ"));
+    ini.writeString("S", "k2", "v");
+    ini.writeString(QString::fromUtf8("Yeni"), QString::fromUtf8("ş"), QString::fromUtf8("ı"));
+    QCOMPARE(readFile(path), QByteArray("[Eski]\r\nad=Kullan\xFD" "c\xFD\r\n[S]\r\nK1=\xC4\x9F\r\nk2=v\r\n"
+                                        "[Yeni]\r\n\xC5\x9F=\xC4\xB1\r\n"));
 }
 
 void PlatformTextTest::iniFailsWhenFolderIsMissing()
