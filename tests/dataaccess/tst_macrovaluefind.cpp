@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <iterator>
+
 class MacroValueFindTest : public QObject
 {
     Q_OBJECT
@@ -11,13 +13,68 @@ class MacroValueFindTest : public QObject
 private slots:
     void findsValues_data();
     void findsValues();
-    void everyWrittenFormHasAValue();
     void readsTheClockAtEveryCall();
 };
 
 namespace {
 
 const QDateTime Afternoon(QDate(2008, 3, 7), QTime(14, 3, 7, 7));
+
+struct WrittenForm
+{
+    const char16_t *form;
+    const char16_t *value;   // at Afternoon, with the fixed formats below
+};
+
+// Every written form with its own value; a day, month and year that differ from one another tell a mix-up
+// of the date rows apart.
+constexpr WrittenForm WrittenForms[] = {
+    {u"{^BUGÜN^}", u"DATEVALUE('07.03.2008')"},
+    {u"{^Bugün^}", u"DATEVALUE('07.03.2008')"},
+    {u"{^ŞİMDİ^}", u"DATEVALUE('07.03.2008 14:03:07')"},
+    {u"{^Şimdi^}", u"DATEVALUE('07.03.2008 14:03:07')"},
+    {u"{^SqlBUGÜN^}", u"DATEVALUE('03.07.2008')"},
+    {u"{^Sqlbugün^}", u"DATEVALUE('03.07.2008')"},
+    {u"{^SqlDÜN^}", u"DATEVALUE('03.06.2008')"},
+    {u"{^Sqldün^}", u"DATEVALUE('03.06.2008')"},
+    {u"{^SqlBUAY^}", u"03"},
+    {u"{^Sqlbuay^}", u"03"},
+    {u"{^SqlGEÇENAY^}", u"02"},
+    {u"{^Sqlgeçenay^}", u"02"},
+    {u"{^SqlBUYIL^}", u"2008"},
+    {u"{^Sqlbuyil^}", u"2008"},
+    {u"{^SqlGEÇENYIL^}", u"2007"},
+    {u"{^Sqlgeçenyıl^}", u"2007"},
+    {u"{^SqlŞİMDİ^}", u"03.07.2008 14:03:07"},
+    {u"{^Sqlşimdi^}", u"03.07.2008 14:03:07"},
+    {u"{^SqlŞİMDİSalise^}", u"03.07.2008 14:03:07:007"},
+    {u"{^SqlşimdiSalise^}", u"03.07.2008 14:03:07:007"},
+    {u"{^ProjeName^}", u"Pelindora"},
+    {u"{^Projename^}", u"Pelindora"},
+    {u"{^FormAdi^}", u""},
+    {u"{^AktifForm^}", u"Aktif Form"},
+    {u"{^Aktifform^}", u"Aktif Form"},
+    {u"{^AktifGrid^}", u"Aktif Grid"},
+    {u"{^Aktifgrid^}", u"Aktif Grid"},
+    {u"{^DEPARTMANKODU^}", u"01"},
+    {u"{^DepartmanKodu^}", u"01"},
+    {u"{^GARSON^}", u"001"},
+    {u"{^Garson^}", u"001"},
+    {u"{^MakineIP^}", u"127.0.0.1"},
+    {u"{^MakineADI^}", u"Makine Adı"},
+    {u"{^Kullanici^}", u"Kullanıcı"},
+    {u"{^KullaniciKodu^}", u"Kullanıcı Kodu"},
+    {u"{^Kullanicikodu^}", u"Kullanıcı Kodu"},
+    {u"{^KullaniciGrubu^}", u"Kullanıcı Gurubu"},
+    {u"{^Kullanicigrubu^}", u"Kullanıcı Gurubu"},
+    {u"{^SQL_False^}", u"False"},
+    {u"{^SQL_false^}", u"False"},
+    {u"{^SQL_True^}", u"True"},
+    {u"{^SQL_true^}", u"True"},
+    {u"{^SQL_Joker^}", u"%"},
+    {u"{^SQL_joker^}", u"%"},
+};
+static_assert(std::size(WrittenForms) == 44);
 
 platform::text::LocaleFormats formatsWith(const QString &separator)
 {
@@ -38,39 +95,24 @@ void MacroValueFindTest::findsValues_data()
                   const QString &separator = QStringLiteral(":")) {
         QTest::newRow(name) << clock << separator << macro << value;
     };
-    row("today", t, u"{^BUGÜN^}"_qs, "DATEVALUE('07.03.2008')");
-    row("today second form", t, u"{^Bugün^}"_qs, "DATEVALUE('07.03.2008')");
+    for (const WrittenForm &written : WrittenForms) {
+        const QString form = QString::fromUtf16(written.form);
+        QTest::newRow(qPrintable(form)) << t << QStringLiteral(":") << form << QString::fromUtf16(written.value);
+    }
     row("today small letters", t, u"{^bugün^}"_qs, "");
-    row("now", t, u"{^ŞİMDİ^}"_qs, "DATEVALUE('07.03.2008 14:03:07')");
     row("now at midnight", QDateTime(QDate(2008, 3, 7), QTime(0, 0, 0, 500)), u"{^Şimdi^}"_qs,
         "DATEVALUE('07.03.2008')");
-    row("sql today", t, u"{^SqlBUGÜN^}"_qs, "DATEVALUE('03.07.2008')");
-    row("sql yesterday", t, u"{^Sqldün^}"_qs, "DATEVALUE('03.06.2008')");
     row("yesterday on the first", QDateTime(QDate(2008, 3, 1), QTime(10, 0)), u"{^SqlDÜN^}"_qs,
         "DATEVALUE('02.29.2008')");
-    row("month", t, u"{^SqlBUAY^}"_qs, "03");
     row("month in january", QDateTime(QDate(2008, 1, 15), QTime(9, 0)), u"{^Sqlbuay^}"_qs, "01");
     row("last month in january", QDateTime(QDate(2008, 1, 15), QTime(9, 0)), u"{^SqlGEÇENAY^}"_qs, "12");
     row("last month on the 31st", QDateTime(QDate(2008, 3, 31), QTime(9, 0)), u"{^Sqlgeçenay^}"_qs, "02");
-    row("year", t, u"{^Sqlbuyil^}"_qs, "2008");
     row("last year on 29 February", QDateTime(QDate(2008, 2, 29), QTime(9, 0)), u"{^Sqlgeçenyıl^}"_qs, "2007");
-    row("last year capitals", t, u"{^SqlGEÇENYIL^}"_qs, "2007");
     row("last year plain i", t, u"{^Sqlgeçenyil^}"_qs, "");
-    row("sql now", t, u"{^SqlŞİMDİ^}"_qs, "03.07.2008 14:03:07");
     row("sql now dotted separator", t, u"{^Sqlşimdi^}"_qs, "03.07.2008 14.03.07", ".");
-    row("sql now with milliseconds", t, u"{^SqlŞİMDİSalise^}"_qs, "03.07.2008 14:03:07:007");
-    row("project", t, u"{^ProjeName^}"_qs, "Pelindora");
-    row("form name is empty", t, u"{^FormAdi^}"_qs, "");
-    row("machine name", t, u"{^MakineADI^}"_qs, u"Makine Adı"_qs);
     row("machine name other case", t, u"{^MakineAdi^}"_qs, "");
-    row("user", t, u"{^Kullanici^}"_qs, u"Kullanıcı"_qs);
     row("user without delimiters", t, u"Kullanici"_qs, "");
     row("user with blank", t, u"{^ Kullanici^}"_qs, "");
-    row("joker", t, u"{^SQL_Joker^}"_qs, "%");
-    row("true", t, u"{^SQL_true^}"_qs, "True");
-    row("false", t, u"{^SQL_False^}"_qs, "False");
-    row("department", t, u"{^DEPARTMANKODU^}"_qs, "01");
-    row("user group", t, u"{^Kullanicigrubu^}"_qs, u"Kullanıcı Gurubu"_qs);
 }
 
 void MacroValueFindTest::findsValues()
@@ -82,26 +124,6 @@ void MacroValueFindTest::findsValues()
     const platform::text::ScopedLocaleFormats formats(formatsWith(separator));
     const platform::text::ScopedClock scopedClock([clock] { return clock; });
     QCOMPARE(MacroValueFind(macro), value);
-}
-
-void MacroValueFindTest::everyWrittenFormHasAValue()
-{
-    const platform::text::ScopedLocaleFormats formats(formatsWith(":"));
-    const platform::text::ScopedClock scopedClock([] { return Afternoon; });
-    const QStringList forms = {
-        u"{^BUGÜN^}"_qs, u"{^Bugün^}"_qs, u"{^ŞİMDİ^}"_qs, u"{^Şimdi^}"_qs, u"{^SqlBUGÜN^}"_qs, u"{^Sqlbugün^}"_qs,
-        u"{^SqlDÜN^}"_qs, u"{^Sqldün^}"_qs, u"{^SqlBUAY^}"_qs, u"{^Sqlbuay^}"_qs, u"{^SqlGEÇENAY^}"_qs,
-        u"{^Sqlgeçenay^}"_qs, u"{^SqlBUYIL^}"_qs, u"{^Sqlbuyil^}"_qs, u"{^SqlGEÇENYIL^}"_qs, u"{^Sqlgeçenyıl^}"_qs,
-        u"{^SqlŞİMDİ^}"_qs, u"{^Sqlşimdi^}"_qs, u"{^SqlŞİMDİSalise^}"_qs, u"{^SqlşimdiSalise^}"_qs,
-        u"{^ProjeName^}"_qs, u"{^Projename^}"_qs, u"{^AktifForm^}"_qs, u"{^Aktifform^}"_qs,
-        u"{^AktifGrid^}"_qs, u"{^Aktifgrid^}"_qs, u"{^DEPARTMANKODU^}"_qs, u"{^DepartmanKodu^}"_qs,
-        u"{^GARSON^}"_qs, u"{^Garson^}"_qs, u"{^MakineIP^}"_qs, u"{^MakineADI^}"_qs, u"{^Kullanici^}"_qs,
-        u"{^KullaniciKodu^}"_qs, u"{^Kullanicikodu^}"_qs, u"{^KullaniciGrubu^}"_qs, u"{^Kullanicigrubu^}"_qs,
-        u"{^SQL_False^}"_qs, u"{^SQL_false^}"_qs, u"{^SQL_True^}"_qs, u"{^SQL_true^}"_qs, u"{^SQL_Joker^}"_qs,
-        u"{^SQL_joker^}"_qs};
-    QCOMPARE(forms.size() + 1, 44);   // and "{^FormAdi^}", whose value is empty
-    for (const QString &form : forms)
-        QVERIFY2(!MacroValueFind(form).isEmpty(), qPrintable(form));
 }
 
 void MacroValueFindTest::readsTheClockAtEveryCall()
