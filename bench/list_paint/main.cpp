@@ -1,17 +1,21 @@
 // Times repainting a result list of 1,000 items whose thumbnails are all cached, in every style,
-// offscreen, and the fill that puts them there. Each repaint paints the visible part of the list after a scroll step, as a user
-// scrolling through the list would cause; the style switch itself is timed with its first paint.
+// offscreen, and the fill that puts them there. Each repaint paints the visible part of the list after a scroll
+// step, as a user scrolling through the list would cause; the style switch itself is timed with its first paint.
+// The fill counts the paints of the list's viewport and scroll bar that its additions caused, and the cost of
+// the hourglass that every thumbnail paint sets and takes away is timed on its own.
 
 #include "client/list/cacheblock.h"
 #include "client/list/resultlist.h"
 #include "client/list/thumbnaildraw.h"
 #include "client/list/vekle.h"
 #include "platform/ui/listview/listview.h"
+#include "platform/ui/screencursor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -21,6 +25,23 @@ namespace {
 
 constexpr int kItems = 1000;
 constexpr int kRounds = 200;
+constexpr int kCursorRounds = 10000;
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 QByteArray cachedThumbnail(int n)
 {
@@ -73,9 +94,11 @@ int main(int argc, char **argv)
     for (int n = 0; n < kItems; ++n)
         blocks.append(cachedThumbnail(n));
 
-    // The list is on screen while it fills, so every added item is painted as it comes.
+    // The list is on screen while it fills: each addition paints what it changed in view as it ends.
     lv.show();
     QApplication::processEvents();
+    const PaintCounter viewportPaints(lv.activeView()->viewport());
+    const PaintCounter barPaints(lv.activeView()->verticalScrollBar());
     QElapsedTimer fillTimer;
     fillTimer.start();
     for (int n = 0; n < kItems; ++n) {
@@ -92,7 +115,17 @@ int main(int argc, char **argv)
     QApplication::processEvents();
 
     std::printf("%d items, %d repaints per style, list %dx%d\n", kItems, kRounds, lv.width(), lv.height());
-    std::printf("fill (one repaint per added item): %.1f ms\n", fillMs);
+    std::printf("fill (each addition painted as it ends): %.1f ms, %d viewport paints, %d scroll bar paints\n",
+                fillMs, viewportPaints.paints, barPaints.paints);
+
+    QElapsedTimer cursorTimer;
+    cursorTimer.start();
+    for (int round = 0; round < kCursorRounds; ++round) {
+        platform::ui::setScreenCursor(platform::ui::ScreenCursor::HourGlass);
+        platform::ui::setScreenCursor(platform::ui::ScreenCursor::Default);
+    }
+    std::printf("hourglass set and taken away: %.3f us per thumbnail paint\n",
+                double(cursorTimer.nsecsElapsed()) / 1e3 / kCursorRounds);
     std::printf("%-11s %12s %14s %16s\n", "style", "switch ms", "ms / repaint", "thumbnails/paint");
     for (platform::ListStyle style :
          {platform::ListStyle::Thumbnail, platform::ListStyle::FilmStrip, platform::ListStyle::Icon,

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QPixmap>
 
 namespace {
 
@@ -74,6 +75,18 @@ void cacheFromRow(platform::ListView &lv, int item, const ThumbnailSources &sour
     }
 }
 
+// The picture a cache block holds; a null pixmap for a block without one.
+QPixmap pictureOfBlock(const QByteArray &cache)
+{
+    QBuffer block;
+    block.setData(cache);
+    block.open(QIODevice::ReadOnly);
+    QImage bitmap;
+    if (!LoadGraphicBlock(block, &bitmap))
+        return {};
+    return QPixmap::fromImage(bitmap);
+}
+
 class HourGlass
 {
 public:
@@ -103,10 +116,12 @@ void drawItemThumbnail(platform::ListView &lv, int item, QPainter &painter, cons
     const std::optional<QByteArray> cache = lv.cache(item);
     if (!cache)
         return;
-    QBuffer block;
-    block.setData(*cache);
-    block.open(QIODevice::ReadOnly);
-    QImage bitmap;
-    if (LoadGraphicBlock(block, &bitmap))
-        painter.drawImage(rect.topLeft(), bitmap);
+    // The block is read into a picture once; later paints copy that picture.
+    std::optional<QPixmap> picture = lv.cachePicture(item);
+    if (!picture) {
+        picture = pictureOfBlock(*cache);
+        lv.setCachePicture(item, *picture);
+    }
+    if (!picture->isNull())
+        painter.drawPixmap(rect.topLeft(), *picture);
 }

@@ -126,6 +126,7 @@ private slots:
     void thumbnailDraw_data();
     void thumbnailDraw();
     void cachedThumbnailDrawsWithThumbnailsOff();
+    void drawShowsTheCurrentBlock();
     void brokenCacheFailsTheDraw();
 
 private:
@@ -575,6 +576,39 @@ void TestClientList::cachedThumbnailDrawsWithThumbnailsOff()
     QVERIFY(near(canvas.pixelColor(105, 10), Qt::blue));
 }
 
+void TestClientList::drawShowsTheCurrentBlock()
+{
+    // The picture read from a block is kept for later draws, but it never outlives its block.
+    const auto blockOf = [](const QColor &colour) {
+        QImage picture(100, 90, QImage::Format_RGB32);
+        picture.fill(colour);
+        QBuffer block;
+        block.open(QIODevice::WriteOnly);
+        SaveGraphicBlock(block, &picture);
+        return block.data();
+    };
+    platform::ListView lv;
+    const int item = lv.add();
+    ThumbnailSources sources;
+    sources.appPath = QStringLiteral("/nonexistent/");
+    const auto drawnColour = [&] {
+        QImage canvas(120, 100, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        drawItemThumbnail(lv, item, painter, QRect(10, 5, 100, 90), sources);
+        return canvas.pixelColor(60, 50);
+    };
+    lv.setCache(item, blockOf(Qt::red));
+    QCOMPARE(drawnColour(), QColor(Qt::red));
+    QCOMPARE(drawnColour(), QColor(Qt::red));
+    lv.setCache(item, blockOf(Qt::blue));
+    QCOMPARE(drawnColour(), QColor(Qt::blue));
+    lv.setCache(item, le32(0));
+    QCOMPARE(drawnColour(), QColor(Qt::white));
+    QCOMPARE(drawnColour(), QColor(Qt::white));
+    QCOMPARE(platform::ui::screenCursor(), platform::ui::ScreenCursor::Default);
+}
+
 void TestClientList::brokenCacheFailsTheDraw()
 {
     // Drawing from the cache is not guarded: its failure reaches the caller, the cursor reset all the same.
@@ -589,6 +623,11 @@ void TestClientList::brokenCacheFailsTheDraw()
         QCOMPARE(failed, QStringLiteral("Stream read error"));
     }
     QCOMPARE(platform::ui::screenCursor(), platform::ui::ScreenCursor::Default);
+    // Nothing is kept from a block that could not be read: every draw fails alike.
+    {
+        const QString failed = failureOf([&] { drawItemThumbnail(lv, item, painter, QRect(0, 0, 100, 90), sources); });
+        QCOMPARE(failed, QStringLiteral("Stream read error"));
+    }
 }
 
 QTEST_MAIN(TestClientList)

@@ -3,7 +3,10 @@
 
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -77,11 +80,67 @@ struct Fixture
         return lv.activeView()->viewport()->grab().toImage();
     }
 
+    // What an item's addition does: one update that adds it and fills its slots.
+    int addInUpdate(const QString &prefix)
+    {
+        lv.beginUpdate();
+        const int item = lv.add();
+        for (int slot = 0; slot < 15; ++slot)
+            lv.setSlot(item, slot, QStringLiteral("%1%2c%3").arg(prefix).arg(item).arg(slot));
+        lv.setImageIndex(item, 0);
+        lv.endUpdate();
+        return item;
+    }
+
+    // What the window shows of the list now, as its paints left it: nothing is painted anew.
+    QImage shown() const
+    {
+        return lv.screen()->grabWindow(lv.winId(), 0, 0, lv.width(), lv.height()).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    }
+
+    // The list painted afresh, whole.
+    QImage fresh()
+    {
+        const QImage image = lv.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        drawn.clear();
+        rects.clear();
+        return image;
+    }
+
     ListView lv;
     std::vector<int> drawn;
     std::vector<QRect> rects;
     int throwFrom = -1;
 };
+
+// Records the region of every paint a widget receives.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget *widget) { widget->installEventFilter(this); }
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent *>(event)->region());
+        return false;
+    }
+};
+
+// The items a viewport shows, whole or in part.
+std::vector<int> itemsInView(const ListView &lv)
+{
+    std::vector<int> items;
+    const QRect view = lv.activeView()->viewport()->rect();
+    for (int item = 0; item < lv.count(); ++item) {
+        if (lv.itemRect(item).intersects(view))
+            items.push_back(item);
+    }
+    return items;
+}
 
 } // namespace
 
@@ -99,6 +158,13 @@ private slots:
     void clickAndDoubleClickCarryTheItem();
     void disabledListIgnoresClicks();
     void endUpdateRepaintsAtOnce();
+    void fillPaintsEachAdditionOnceWhileInView_data();
+    void fillPaintsEachAdditionOnceWhileInView();
+    void endUpdatePaintsOnlyWhatChanged_data();
+    void endUpdatePaintsOnlyWhatChanged();
+    void paintsInsideAnUpdateWaitForItsEnd();
+    void updatesLeaveWhatAFullPaintShows_data();
+    void updatesLeaveWhatAFullPaintShows();
     void paintFailureIsReportedAfterThePaint();
     void clearReleasesItemsAndCaches();
     void badIndexFails_data();
@@ -269,6 +335,147 @@ void TestListView::endUpdateRepaintsAtOnce()
     // The outermost end paints the new item before returning, with no event processed.
     QVERIFY(!f.lv.isUpdating());
     QCOMPARE(f.drawn, std::vector<int>{item});
+}
+
+void TestListView::fillPaintsEachAdditionOnceWhileInView_data()
+{
+    QTest::addColumn<ListStyle>("style");
+    QTest::newRow("Thumbnail") << ListStyle::Thumbnail;
+    QTest::newRow("Film Strip") << ListStyle::FilmStrip;
+}
+
+void TestListView::fillPaintsEachAdditionOnceWhileInView()
+{
+    // A fill adds one item per update: each one is drawn as it comes while it lands in view, and the items
+    // already shown are drawn again only when the view itself changes (once, when its scroll bar comes).
+    QFETCH(ListStyle, style);
+    Fixture f(0);
+    f.lv.setView(style);
+    f.paint();
+    f.drawn.clear();
+    for (int n = 0; n < 60; ++n)
+        f.addInUpdate(QStringLiteral("r"));
+    const std::vector<int> inView = itemsInView(f.lv);
+    QVERIFY(inView.size() > 3);
+    QVERIFY(inView.size() < 60);
+    QCOMPARE(std::set<int>(f.drawn.begin(), f.drawn.end()), std::set<int>(inView.begin(), inView.end()));
+    QVERIFY2(f.drawn.size() < 2 * inView.size(), qPrintable(QString::number(f.drawn.size())));
+}
+
+void TestListView::endUpdatePaintsOnlyWhatChanged_data()
+{
+    QTest::addColumn<ListStyle>("style");
+    QTest::addColumn<QString>("change");   // "add", "slot", "mark", "nothing" or "add out of view"
+    for (ListStyle style : kAllStyles) {
+        for (const char *change : {"add", "slot", "mark", "nothing", "add out of view"})
+            QTest::addRow("%s, %s", styleName(style), change) << style << QString::fromLatin1(change);
+    }
+}
+
+void TestListView::endUpdatePaintsOnlyWhatChanged()
+{
+    QFETCH(ListStyle, style);
+    QFETCH(QString, change);
+    const bool outOfView = change == u"add out of view";
+    Fixture f(outOfView ? 300 : 3);
+    f.lv.setView(style);
+    f.paint();
+    QCoreApplication::processEvents();
+    QWidget *viewport = f.lv.activeView()->viewport();
+    const PaintRecorder paints(viewport);
+    f.drawn.clear();
+
+    f.lv.beginUpdate();
+    int changed = -1;
+    if (change.startsWith(u"add")) {
+        changed = f.lv.add();
+        f.lv.setSlot(changed, 0, QStringLiteral("new"));
+    } else if (change == u"slot") {
+        changed = 1;
+        f.lv.setSlot(changed, 0, QStringLiteral("changed"));
+    } else if (change == u"mark") {
+        changed = 1;
+        f.lv.setBold(changed, true);
+        f.lv.setBorderColor(changed, Qt::yellow);
+    }
+    f.lv.endUpdate();
+
+    if (changed < 0 || outOfView) {
+        QVERIFY(paints.regions.isEmpty());
+        QVERIFY(f.drawn.empty());
+        return;
+    }
+    // One paint, at once, of the changed item and nothing of the others.
+    QCOMPARE(paints.regions.size(), 1);
+    const QRegion painted = paints.regions.first();
+    QVERIFY(painted.intersects(f.lv.itemRect(changed)));
+    for (int other = 0; other < f.lv.count(); ++other) {
+        if (other != changed)
+            QVERIFY2(!painted.intersects(f.lv.itemRect(other)), qPrintable(QString::number(other)));
+    }
+    if (platform::showsThumbnails(style))
+        QCOMPARE(f.drawn, std::vector<int>{changed});
+    else
+        QVERIFY(f.drawn.empty());
+}
+
+void TestListView::paintsInsideAnUpdateWaitForItsEnd()
+{
+    Fixture f(3);
+    f.paint();
+    QCoreApplication::processEvents();
+    f.drawn.clear();
+    f.lv.beginUpdate();
+    f.lv.activeView()->viewport()->update();
+    QCoreApplication::processEvents();
+    QVERIFY(f.drawn.empty());
+    f.lv.endUpdate();
+    // What the held paint would have drawn is drawn when the update ends.
+    QCOMPARE(f.drawn, (std::vector<int>{0, 1, 2}));
+    QCOMPARE(f.shown(), f.fresh());
+}
+
+void TestListView::updatesLeaveWhatAFullPaintShows_data()
+{
+    QTest::addColumn<ListStyle>("style");
+    QTest::addColumn<int>("before");        // items listed before the updates
+    QTest::addColumn<bool>("scrolledDown"); // the list shows its end when the updates start
+    for (ListStyle style : kAllStyles) {
+        QTest::addRow("%s, from empty", styleName(style)) << style << 0 << false;
+        QTest::addRow("%s, long list", styleName(style)) << style << 150 << false;
+        QTest::addRow("%s, long list at its end", styleName(style)) << style << 150 << true;
+    }
+}
+
+void TestListView::updatesLeaveWhatAFullPaintShows()
+{
+    // What the updates paint, and only that, must leave on screen what a paint of the whole list shows,
+    // scroll bars included, without the event loop painting anything in between.
+    QFETCH(ListStyle, style);
+    QFETCH(int, before);
+    QFETCH(bool, scrolledDown);
+    Fixture f(before);
+    f.lv.setView(style);
+    if (scrolledDown)
+        f.lv.scrollTo(before - 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.shown(), f.fresh());
+
+    for (int n = 0; n < 40; ++n) {
+        f.addInUpdate(QStringLiteral("a"));
+        if (n % 8 == 0)
+            QCOMPARE(f.shown(), f.fresh());
+    }
+    const int last = f.lv.count() - 1;
+    for (int item : {0, 1, last - 1, last}) {
+        f.lv.beginUpdate();
+        f.lv.setSlot(item, 0, QStringLiteral("changed %1").arg(item));
+        f.lv.setSlot(item, 2, QStringLiteral("second column %1").arg(item));
+        if (item % 2 == 0)
+            f.lv.setBorderColor(item, Qt::yellow);
+        f.lv.endUpdate();
+    }
+    QCOMPARE(f.shown(), f.fresh());
 }
 
 void TestListView::paintFailureIsReportedAfterThePaint()

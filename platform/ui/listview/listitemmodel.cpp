@@ -83,7 +83,17 @@ void ListItemModel::setMark(int item, bool bold, const QColor &borderColor)
 
 void ListItemModel::setCache(int item, std::optional<QByteArray> block)
 {
-    at(item).cache = std::move(block);
+    ListItem &it = at(item);
+    it.cache = std::move(block);
+    it.picture.reset();
+}
+
+void ListItemModel::setCachePicture(int item, const QPixmap &picture)
+{
+    ListItem &it = at(item);
+    // A picture stands for a block: with no block there is nothing it could have been read from.
+    if (it.cache)
+        it.picture = picture;
 }
 
 void ListItemModel::setRowTie(int item, std::optional<quint64> row)

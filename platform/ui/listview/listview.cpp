@@ -7,7 +7,11 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -40,6 +44,61 @@ void prepareView(QAbstractItemView &view, QAbstractItemModel *model, QItemSelect
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setDragEnabled(false);
 }
+
+// What a paint of a scroll bar shows: where its slider sits and which of its ends it stands at.
+struct BarLook
+{
+    explicit BarLook(const QScrollBar &bar)
+        : value(bar.value()), atMinimum(bar.value() == bar.minimum()), atMaximum(bar.value() == bar.maximum()),
+          enabled(bar.isEnabled())
+    {
+        QStyleOptionSlider option;
+        option.initFrom(&bar);
+        option.orientation = bar.orientation();
+        option.minimum = bar.minimum();
+        option.maximum = bar.maximum();
+        option.sliderPosition = bar.sliderPosition();
+        option.sliderValue = bar.value();
+        option.singleStep = bar.singleStep();
+        option.pageStep = bar.pageStep();
+        option.upsideDown = bar.invertedAppearance();
+        if (bar.orientation() == Qt::Horizontal)
+            option.state |= QStyle::State_Horizontal;
+        slider = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+    }
+    bool operator==(const BarLook &) const = default;
+
+    QRect slider;
+    int value;
+    bool atMinimum;
+    bool atMaximum;
+    bool enabled;
+};
+
+// A view lays out its items by asking for a paint of its whole viewport, and its scroll bars ask for one
+// at every change of their range. While this lives the widget takes no such request, so that only what
+// changed is painted; the flag is the one that disabling updates sets, put back without the paint of
+// everything that enabling them again would ask for.
+class QuietWidget
+{
+public:
+    explicit QuietWidget(QWidget &widget) : m_widget(widget), m_quiet(widget.updatesEnabled())
+    {
+        if (m_quiet)
+            m_widget.setAttribute(Qt::WA_UpdatesDisabled, true);
+    }
+    ~QuietWidget()
+    {
+        if (m_quiet)
+            m_widget.setAttribute(Qt::WA_UpdatesDisabled, false);
+    }
+    QuietWidget(const QuietWidget &) = delete;
+    QuietWidget &operator=(const QuietWidget &) = delete;
+
+private:
+    QWidget &m_widget;
+    bool m_quiet;
+};
 
 } // namespace
 
@@ -82,6 +141,19 @@ ListView::ListView(QWidget *parent)
     m_delegate->setPictureHook([this](int item, QPainter &painter, const QRect &rect) {
         return drawPicture(item, painter, rect);
     });
+
+    // What an update changed, from the model's own notices: rows after an insertion move down.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int) { noteRows(first, m_model->count() - 1); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                noteRows(topLeft.row(), bottomRight.row());
+            });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &ListView::noteAll);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ListView::noteAll);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &ListView::noteAll);
+    m_listView->viewport()->installEventFilter(this);
+    m_reportView->viewport()->installEventFilter(this);
 
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_listView),
                                     static_cast<QAbstractItemView *>(m_reportView)}) {
@@ -237,6 +309,16 @@ void ListView::setCache(int item, const QByteArray &block)
     m_model->setCache(item, block);
 }
 
+std::optional<QPixmap> ListView::cachePicture(int item) const
+{
+    return m_model->item(item).picture;
+}
+
+void ListView::setCachePicture(int item, const QPixmap &picture)
+{
+    m_model->setCachePicture(item, picture);
+}
+
 std::optional<quint64> ListView::rowTie(int item) const
 {
     return m_model->item(item).rowTie;
@@ -295,17 +377,84 @@ void ListView::setSelected(int item)
 
 void ListView::beginUpdate()
 {
-    if (m_updateDepth++ == 0)
-        setUpdatesEnabled(false);
+    ++m_updateDepth;
 }
 
 void ListView::endUpdate()
 {
     if (m_updateDepth == 0 || --m_updateDepth > 0)
         return;
-    setUpdatesEnabled(true);
-    layOutPending();
-    activeView()->viewport()->repaint();
+    QAbstractItemView *view = activeView();
+    QWidget *viewport = view->viewport();
+    QScrollBar *const bars[] = {view->horizontalScrollBar(), view->verticalScrollBar()};
+    const BarLook before[] = {BarLook(*bars[0]), BarLook(*bars[1])};
+    const QSize size = viewport->size();
+    {
+        const QuietWidget quietViewport(*viewport);
+        const QuietWidget quietBars[] = {QuietWidget(*bars[0]), QuietWidget(*bars[1])};
+        layOutPending();
+    }
+    QList<QScrollBar *> movedBars;
+    for (int i = 0; i < 2; ++i) {
+        if (!(BarLook(*bars[i]) == before[i]))
+            movedBars.append(bars[i]);
+    }
+    // A layout that resized or scrolled what is shown leaves all of it to be painted again.
+    const bool shifted =
+        viewport->size() != size || bars[0]->value() != before[0].value || bars[1]->value() != before[1].value;
+    const QRegion region =
+        shifted || m_changes.all ? QRegion(viewport->rect()) : changedRegion() + m_changes.held;
+    m_changes = {};
+    if (region.isEmpty()) {
+        for (QScrollBar *bar : movedBars)
+            bar->repaint();
+        return;
+    }
+    // The window paints everything it was asked to at once: the scroll bars come along.
+    for (QScrollBar *bar : movedBars)
+        bar->update();
+    viewport->repaint(region);
+}
+
+void ListView::noteRows(int first, int last)
+{
+    if (m_updateDepth == 0)
+        return;
+    m_changes.first = m_changes.first < 0 ? first : qMin(m_changes.first, first);
+    m_changes.last = qMax(m_changes.last, last);
+}
+
+void ListView::noteAll()
+{
+    if (m_updateDepth > 0)
+        m_changes.all = true;
+}
+
+QRegion ListView::changedRegion() const
+{
+    if (m_changes.first < 0)
+        return {};
+    const QAbstractItemView *view = activeView();
+    const QRect shown = view->viewport()->rect();
+    const int last = qMin(m_changes.last, count() - 1);
+    QRegion region;
+    for (int row = qMax(m_changes.first, 0); row <= last; ++row) {
+        QRect rect = view->visualRect(m_model->index(row, 0));
+        if (m_style == ListStyle::Report) // a row of the report spans every column
+            rect = QRect(shown.left(), rect.top(), shown.width(), rect.height());
+        region += rect & shown;
+    }
+    return region;
+}
+
+bool ListView::eventFilter(QObject *watched, QEvent *event)
+{
+    // Inside an update the items wait: what a paint would have shown is painted when the update ends.
+    if (m_updateDepth > 0 && event->type() == QEvent::Paint && watched == activeView()->viewport()) {
+        m_changes.held += static_cast<QPaintEvent *>(event)->region();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ListView::layOutPending()

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QList>
 #include <QPixmap>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -72,7 +73,12 @@ public:
     int imageIndex(int item) const;
     void setImageIndex(int item, int index);
     std::optional<QByteArray> cache(int item) const;
+    // A new block drops the picture read from the one before.
     void setCache(int item, const QByteArray &block);
+    // The picture that the reader of an item's cache block made of it, kept beside the block so that
+    // later paints need not read the block again. None until one is set for the current block.
+    std::optional<QPixmap> cachePicture(int item) const;
+    void setCachePicture(int item, const QPixmap &picture);
     std::optional<quint64> rowTie(int item) const;
     // An opaque number naming the row an item was listed from (a dataset bookmark, say).
     void setRowTie(int item, quint64 row);
@@ -86,7 +92,10 @@ public:
     int firstSelected() const;   // -1 when nothing is selected
     void setSelected(int item);  // -1 clears the selection
 
-    // Updates: paints wait until the outermost endUpdate, which repaints the list at once.
+    // Updates: paints of the items wait until the outermost endUpdate, which repaints at once what the
+    // update changed: the items added or changed inside it that are in view, and the scroll bars when
+    // their slider moved. The rest of the list is painted again only when the update resized or scrolled
+    // what is shown (a scroll bar that comes or goes, say).
     void beginUpdate();
     void endUpdate();
     bool isUpdating() const { return m_updateDepth > 0; }
@@ -104,7 +113,22 @@ signals:
     // Queued: delivered from the event loop after the paint in which the failure happened.
     void thumbnailDrawFailed(const QString &message);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // The rows an update changed, from the model's own notices.
+    struct Changes
+    {
+        int first = -1;
+        int last = -1;
+        bool all = false;
+        QRegion held;   // paints that came while the update was open
+    };
+
+    void noteRows(int first, int last);
+    void noteAll();
+    QRegion changedRegion() const;
     bool drawPicture(int item, QPainter &painter, const QRect &rect);
     void reportDrawFailure(const QString &message);
     void configureListView(ListStyle style);
@@ -121,6 +145,7 @@ private:
     ThumbnailDrawHandler m_drawHandler;
     ListStyle m_style = ListStyle::Thumbnail;
     int m_updateDepth = 0;
+    Changes m_changes;
     bool m_failurePending = false;
 };
 
