@@ -12,6 +12,7 @@
 #include "platform/ui/barbutton.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/glyphbutton.h"
 #include "platform/ui/glyphs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/listview/listview.h"
@@ -47,6 +48,9 @@ const QString DefaultVideoId = QStringLiteral("kL1p0raV1d0");
 constexpr int TopBarHeight = 28;
 constexpr int PanelStartWidth = 235;
 constexpr int PanelShownWidth = 240;
+// The details panel's inner rows, and its bottom row of commands.
+constexpr int RowHeight = 22;
+constexpr int CommandHeight = 25;
 
 // A menu entry whose hint is its caption, as every menu entry's is.
 QAction *entry(QMenu *menu, const char *name, const char *caption)
@@ -65,7 +69,7 @@ QLabel *wrappedLabel(const QString &name, const QString &caption, QWidget *paren
 QPushButton *panelButton(const QString &name, const QString &caption, const QString &hint, Glyph picture,
                          QWidget *parent)
 {
-    auto *button = new QPushButton(glyph(picture), caption, parent);
+    auto *button = new platform::ui::GlyphButton(glyph(picture), caption, parent);
     button->setObjectName(name);
     button->setToolTip(hint);
     button->setAutoDefault(false);
@@ -288,13 +292,17 @@ void TfMain::createDetailsPanel()
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
     RzPanel1->setFixedHeight(105);
     panelLayout->addWidget(RzPanel1);
+    // Rows of 22 pixels two apart put the bottom row's buttons 74 from the panel's top, 25 high.
     auto *rows = new QGridLayout(RzPanel1);
     rows->setContentsMargins(2, 2, 2, 2);
     rows->setHorizontalSpacing(2);
-    rows->setVerticalSpacing(3);
+    rows->setVerticalSpacing(2);
     rows->setColumnStretch(1, 1);
+    rows->setRowStretch(4, 1);
     // A label, its box, and one or two buttons at the right; the box takes the place of a missing first one.
     const auto placeRow = [rows](int row, QWidget *label, QWidget *box, QWidget *first, QWidget *second) {
+        label->setFixedHeight(RowHeight);
+        box->setFixedHeight(RowHeight);
         rows->addWidget(label, row, 0);
         rows->addWidget(box, row, 1, 1, first ? 1 : 2);
         if (first)
@@ -331,7 +339,9 @@ void TfMain::createDetailsPanel()
                            RzPanel1);
     placeRow(2, Label4, cxEmbed, nullptr, btnembed);
 
+    // Favorite and Download share the room left of 120; Comments takes the rest and widens with the panel.
     auto *buttons = new QHBoxLayout();
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(2);
     btnFav = panelButton(QStringLiteral("btnFav"), QStringLiteral("Favorite"), QStringLiteral("Add to Favorites"),
                          Glyph::AddFavorite, RzPanel1);
@@ -339,6 +349,9 @@ void TfMain::createDetailsPanel()
                           Glyph::Download, RzPanel1);
     btncomment = panelButton(QStringLiteral("btncomment"), QStringLiteral("Comments"),
                              QStringLiteral("Comments About Video"), Glyph::Comments, RzPanel1);
+    btnFav->setFixedSize(57, CommandHeight);
+    btndown->setFixedSize(57, CommandHeight);
+    btncomment->setFixedHeight(CommandHeight);
     buttons->addWidget(btnFav);
     buttons->addWidget(btndown);
     buttons->addWidget(btncomment, 1);

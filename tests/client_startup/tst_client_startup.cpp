@@ -10,6 +10,7 @@
 #include "platform/ui/barbutton.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/dialogrecorder.h"
+#include "platform/ui/glyphbutton.h"
 #include "platform/ui/messagerecorder.h"
 #include "platform/ui/listview/listview.h"
 #include "platform/ui/picture.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -164,6 +166,7 @@ private slots:
     void subMenus();
     void windowFrameAndSizes();
     void infoTogglesDetailsPanel();
+    void detailsPanelBottomRow();
     void stayOnTopToggles();
     void showPutsFocusInSearchBox();
     void settingsShownModally();
@@ -598,6 +601,41 @@ void ClientStartupTest::windowFrameAndSizes()
     QCOMPARE(window->pnlinfo->geometry().right(), window->centralWidget()->width() - 1);
     QCOMPARE(window->lv->geometry().right() + 1, window->pnlinfo->geometry().left());
     QVERIFY(!window->Memo1->isVisible());
+}
+
+void ClientStartupTest::detailsPanelBottomRow()
+{
+    platform::ui::ScopedMessageRecorder recorder;
+    const auto window = newWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // Comments stands at 120 in the inner panel, 107 wide; Favorite and Download share the room before it.
+    QCOMPARE(window->btncomment->geometry(), QRect(120, 74, 107, 25));
+    QCOMPARE(window->btnFav->geometry().top(), 74);
+    QCOMPARE(window->btndown->geometry().top(), 74);
+    QVERIFY(window->btnFav->geometry().left() >= 0);
+    QVERIFY(window->btnFav->geometry().right() < window->btndown->geometry().left());
+    QVERIFY(window->btndown->geometry().right() < 120);
+    QCOMPARE(window->btnFav->height(), 25);
+    QCOMPARE(window->btndown->height(), 25);
+    // Every caption is whole; a glyph is drawn only where it leaves the caption whole.
+    for (QPushButton *button : {window->btnFav, window->btndown, window->btncomment}) {
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->width() - 6,
+                 qPrintable(button->objectName()));
+    }
+    auto *comments = qobject_cast<platform::ui::GlyphButton *>(window->btncomment);
+    QVERIFY(comments);
+    QVERIFY(comments->glyphShown());
+
+    // It widens with the panel; the two before it stay.
+    const QRect favorite = window->btnFav->geometry();
+    const QRect download = window->btndown->geometry();
+    QTest::mouseClick(window->dxinfo, Qt::LeftButton);
+    QTest::mouseClick(window->dxinfo, Qt::LeftButton);
+    QCOMPARE(window->pnlinfo->width(), 240);
+    QCOMPARE(window->btncomment->geometry(), QRect(120, 74, 112, 25));
+    QCOMPARE(window->btnFav->geometry(), favorite);
+    QCOMPARE(window->btndown->geometry(), download);
 }
 
 void ClientStartupTest::infoTogglesDetailsPanel()

@@ -4,6 +4,7 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/dialogrecorder.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/glyphbutton.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagerecorder.h"
 #include "platform/ui/progressitem.h"
@@ -69,6 +70,8 @@ private slots:
     void comboReportsTypedAndPickedText();
     void textBoxReportsKeyAndStillTakesIt();
     void fileDialogKeepsNameOnCancel();
+    void glyphButtonLeavesGlyphOutWhereCaptionWouldNotFit_data();
+    void glyphButtonLeavesGlyphOutWhereCaptionWouldNotFit();
 };
 
 void PlatformUiTest::errorTextAppendsFullStopAfterCharactersSortingAfterIt_data()
@@ -369,6 +372,38 @@ void PlatformUiTest::fileDialogKeepsNameOnCancel()
     // The dialog starts from the name set before, and after a cancel from the same name again.
     QCOMPARE(recorder.fileRequests[0].fileName, QStringLiteral("/tmp/before.flv"));
     QCOMPARE(recorder.fileRequests[1].fileName, QStringLiteral("/tmp/before.flv"));
+}
+
+void PlatformUiTest::glyphButtonLeavesGlyphOutWhereCaptionWouldNotFit_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("glyph");
+    QTest::newRow("room for both") << "Download" << 200 << true;
+    QTest::newRow("caption alone fits") << "Download" << 70 << false;
+    QTest::newRow("longer caption at the same width") << "Comments(1234567890)" << 110 << false;
+    QTest::newRow("no caption") << "" << 25 << true;
+}
+
+void PlatformUiTest::glyphButtonLeavesGlyphOutWhereCaptionWouldNotFit()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, width);
+    QFETCH(bool, glyph);
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    GlyphButton button(QIcon(red), QStringLiteral("Download"));
+    button.setText(caption);
+    button.resize(width, 25);
+    QCOMPARE(button.glyphShown(), glyph);
+    // What is drawn, not only what is reported.
+    const QImage drawn = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    bool redSeen = false;
+    for (int y = 0; y < drawn.height() && !redSeen; ++y) {
+        for (int x = 0; x < drawn.width() && !redSeen; ++x)
+            redSeen = drawn.pixel(x, y) == qRgb(255, 0, 0);
+    }
+    QCOMPARE(redSeen, glyph);
 }
 
 QTEST_MAIN(PlatformUiTest)
