@@ -243,6 +243,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Ends a running list request quietly (tfmain_requests.cpp).
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createBars();

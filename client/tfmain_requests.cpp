@@ -15,6 +15,7 @@
 #include "platform/ui/progressitem.h"
 #include "platform/ui/textbox.h"
 
+#include <QCloseEvent>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -161,6 +162,16 @@ void TfMain::stopRunningRequest()
     for (int i = 0; i < 4; ++i)
         platform::ui::Application::processMessages();
     xmldoc.setActive(false);
+}
+
+void TfMain::closeEvent(QCloseEvent *event)
+{
+    // The program leaves its loop only once the message processing that delivered the close has returned, so a
+    // list request running below it would go on paging into a hidden window. Taking a new request number ends it
+    // at its next message processing, quietly, as a newer request would.
+    StopFlag = true;
+    ListRequests.start();
+    QMainWindow::closeEvent(event);
 }
 
 QString TfMain::answerFile(const char *name) const

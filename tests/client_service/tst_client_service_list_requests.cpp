@@ -13,10 +13,14 @@
 #include "tests/support/testfiles.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QAction>
 #include <QFile>
 #include <QTest>
+
+#include <optional>
 
 using platform::ui::ScopedProcessMessagesHook;
 using service::pagedUrl;
@@ -77,11 +81,16 @@ private slots:
     void supersededSearch();
     void singlePageRequest();
     void singlePagePendingStop();
+    void stopSeenOnceAnswerOpened_data();
+    void stopSeenOnceAnswerOpened();
+    void closingWindowEndsRequest();
     void childrenAndThumbnails_data();
     void childrenAndThumbnails();
     void commands_data();
     void commands();
     void stopStepReadsBoxAgain();
+    void stopStep_data();
+    void stopStep();
     void enterKey();
 
 private:
@@ -119,6 +128,13 @@ private:
         QCOMPARE(platform::ui::screenCursor(), platform::ui::ScreenCursor::Default);
     }
     static void run(const std::function<void()> &handler) { platform::ui::guard(handler); }
+    static void trigger(TfMain &w, const QString &command)
+    {
+        if (auto *action = w.findChild<QAction *>(command))
+            action->trigger();
+        else
+            w.findChild<QAbstractButton *>(command)->click();
+    }
 };
 
 void TestListRequests::pagedSearch()
@@ -324,10 +340,8 @@ void TestListRequests::supersededSearch()
         fired = true;
         if (command == u"cxsearch")
             QTest::keyClick(w.cxsearch, Qt::Key_Return);
-        else if (auto *action = w.findChild<QAction *>(command))
-            action->trigger();
         else
-            w.findChild<QAbstractButton *>(command)->click();
+            trigger(w, command);
     });
 
     run([&] { w.Search(outer); });
@@ -381,6 +395,79 @@ void TestListRequests::singlePagePendingStop()
     QCOMPARE(w.pb->max(), 10);
     QCOMPARE(w.pb->caption(), QStringLiteral("10/0 Video"));
     QVERIFY(w.StopFlag);
+    verifyEnded(f);
+}
+
+void TestListRequests::stopSeenOnceAnswerOpened_data()
+{
+    QTest::addColumn<bool>("paged");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("passes"); // messages processed
+
+    // Search tests the flag as soon as the answer is open: nothing read, nothing processed.
+    QTest::newRow("Search") << true << 7 << "before" << 0;
+    // VidSearch has no such test: it reads the total and sees the stop before its first child.
+    QTest::newRow("VidSearch") << false << 10 << "10/0 Video" << 4;
+}
+
+void TestListRequests::stopSeenOnceAnswerOpened()
+{
+    QFETCH(bool, paged);
+    QFETCH(int, max);
+    QFETCH(QString, caption);
+    QFETCH(int, passes);
+
+    MainWindowFixture f;
+    TfMain &w = f.window();
+    const QString url = paged ? byTag("rock") : Rest + "youtube.videos.list_featured" + Dev;
+    const QString answerUrl = paged ? pagedUrl(url, 1) : url;
+    f.downloader.setBody(answerUrl, listAnswer("10", numberedVideos(0, 3, ThumbBase)));
+    // "Stop" arrives while the answer is on its way, after the request has cleared the flag.
+    f.downloader.setOnDownload([&](const QString &downloaded) {
+        if (downloaded == answerUrl)
+            w.StopFlag = true;
+    });
+    w.pb->setMax(7);
+    w.pb->setCaption(QStringLiteral("before"));
+    int processed = 0;
+    const ScopedProcessMessagesHook hook([&](int call) { processed = call; });
+
+    run([&] { paged ? w.Search(url) : w.VidSearch(url); });
+
+    QCOMPARE(requests(f), QStringList{answerUrl});
+    QCOMPARE(processed, passes);
+    QCOMPARE(w.pb->max(), max);
+    QCOMPARE(w.pb->caption(), caption);
+    QCOMPARE(w.lv->count(), 0);
+    QVERIFY(w.StopFlag);
+    QVERIFY(f.boxes.boxes.isEmpty());
+    verifyEnded(f);
+}
+
+void TestListRequests::closingWindowEndsRequest()
+{
+    MainWindowFixture f;
+    TfMain &w = f.window();
+    const QString url = byTag("rock");
+    servePages(f.downloader, url, "1000", QList<int>(20, 50));
+    w.show();
+    bool closed = false;
+    const ScopedProcessMessagesHook hook([&](int) {
+        if (w.lv->count() == 10 && !closed)
+            closed = w.close();
+    });
+
+    run([&] { w.Search(url); });
+
+    QVERIFY(closed);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(requests(f), QStringList{pagedUrl(url, 1)});
+    QCOMPARE(f.downloader.urls().size(), 1 + 10); // not even the page's next thumbnail
+    QCOMPARE(w.lv->count(), 10);
+    QCOMPARE(w.pb->caption(), QStringLiteral("1000/9 Video")); // ended at once, as a superseded request does
+    QVERIFY(w.StopFlag);
+    QVERIFY(f.boxes.boxes.isEmpty());
     verifyEnded(f);
 }
 
@@ -499,10 +586,7 @@ void TestListRequests::commands()
     w.cxuser->setText(user);
     w.StopFlag = true; // a command whose test fails leaves it as it was; a request clears it
 
-    if (auto *action = w.findChild<QAction *>(command))
-        action->trigger();
-    else
-        w.findChild<QAbstractButton *>(command)->click();
+    trigger(w, command);
 
     if (url.isEmpty()) {
         QVERIFY(f.downloader.urls().isEmpty());
@@ -527,6 +611,62 @@ void TestListRequests::stopStepReadsBoxAgain()
 
     QCOMPARE(f.downloader.urls(), QStringList{pagedUrl(byTag("new"), 1)});
     QVERIFY(!w.StopFlag);
+}
+
+void TestListRequests::stopStep_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("passes"); // 0: the command has no stop step
+
+    QTest::newRow("Search by Tag") << "btntagsearch" << 4;
+    QTest::newRow("Find Related") << "btnrel" << 4;
+    QTest::newRow("Authors Other Videos") << "btnuservideo" << 4;
+    QTest::newRow("Favorite Videos") << "dxBarButton23" << 4;
+    QTest::newRow("Uploaded Videos") << "dxBarButton25" << 0;
+    QTest::newRow("Search") << "btnsearch" << 0;
+}
+
+void TestListRequests::stopStep()
+{
+    QFETCH(QString, command);
+    QFETCH(int, passes);
+
+    MainWindowFixture f;
+    TfMain &w = f.window();
+    for (platform::ui::TextBox *box : {w.cxsearch, w.cxauth, w.cxuser})
+        box->setText("x");
+    w.cxtag->setText("x");
+    // A document that an interrupted request holds open, and a list it filled.
+    QVERIFY(writeFile(f.appPath() + "open.xml", "<r><list/></r>"));
+    w.xmldoc.setFileName(f.appPath() + "open.xml");
+    w.xmldoc.setActive(true);
+    w.lv->add();
+    QList<bool> flagAtPass;
+    QList<bool> openAtPass;
+    const ScopedProcessMessagesHook hook([&](int) {
+        flagAtPass.append(w.StopFlag);
+        openAtPass.append(w.xmldoc.active());
+    });
+    // The first thing that shows of the command's own request is the list being emptied: the step is over then.
+    std::optional<bool> openWhenListEmptied;
+    const auto emptied = [&] {
+        if (!openWhenListEmptied)
+            openWhenListEmptied = w.xmldoc.active();
+    };
+    QAbstractItemModel *model = w.lv->activeView()->model();
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, emptied);
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, emptied);
+
+    trigger(w, command);
+
+    // The request fails at its download (the recorder has no answer) and processes no messages of its own.
+    QCOMPARE(f.boxes.errors(), QStringList{"Internet Connection Problem!"});
+    QCOMPARE(flagAtPass, QList<bool>(passes, true));
+    QCOMPARE(openAtPass, QList<bool>(passes, true)); // closed after the passes, not before
+    QVERIFY(openWhenListEmptied.has_value());
+    QCOMPARE(*openWhenListEmptied, passes == 0);
+    QVERIFY(!w.StopFlag); // the command's request cleared it
+    verifyEnded(f);
 }
 
 void TestListRequests::enterKey()
