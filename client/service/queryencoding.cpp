@@ -32,9 +32,19 @@ QString EncodeQueryText(const QString &text)
 
 QString escapeUrlValue(const QString &value)
 {
-    QString result = value;
-    result.replace(u'&', QLatin1StringView("%26"));
-    result.replace(u'#', QLatin1StringView("%23"));
+    return percentEscaped(value, QLatin1StringView("&#"));
+}
+
+QString percentEscaped(const QString &value, QLatin1StringView characters)
+{
+    QString result;
+    result.reserve(value.size());
+    for (const QChar c : value) {
+        if (c.unicode() < 0x80 && characters.contains(QLatin1Char(char(c.unicode()))))
+            result += u'%' + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            result += c;
+    }
     return result;
 }
 

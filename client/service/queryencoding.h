@@ -12,4 +12,8 @@ QString EncodeQueryText(const QString &text);
 // cuts the URL short. Everything else stays as the caller built it.
 QString escapeUrlValue(const QString &value);
 
+// Each of the given ASCII characters in value as "%" and its two capital hexadecimal digits; everything else as it
+// stands.
+QString percentEscaped(const QString &value, QLatin1StringView characters);
+
 } // namespace service

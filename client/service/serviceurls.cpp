@@ -21,7 +21,8 @@ QString ServiceUrls::rss(const QString &feedName) const
 
 QString ServiceUrls::player(const QString &videoId) const
 {
-    return QStringLiteral("http://") + m_settings.serviceHost + QStringLiteral("/v/") + videoId;
+    return QStringLiteral("http://") + m_settings.serviceHost + QStringLiteral("/v/")
+        + percentEscaped(videoId, QLatin1StringView("/?#"));
 }
 
 QString ServiceUrls::videoFile(const QString &videoId, const QString &downloadValue) const

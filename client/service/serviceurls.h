@@ -26,7 +26,8 @@ inline constexpr char listFriends[] = "youtube.users.list_friends";
 // One key of a REST call and its value, as the caller built it (encoded or raw).
 using RestKey = std::pair<QString, QString>;
 
-// The service's URL forms on the hosts of the settings. Every value of a key goes through escapeUrlValue.
+// The service's URL forms on the hosts of the settings. Every value of a key goes through escapeUrlValue, except
+// the video file's download value (below).
 class ServiceUrls
 {
 public:
@@ -36,8 +37,12 @@ public:
     QString rest(const char *methodName, const QList<RestKey> &keys = {}) const;
     // "http://" feed host "/rss/global/" name ".rss".
     QString rss(const QString &feedName) const;
-    // The player path, the video file and the watch page of a video on the service's host. The download value is
-    // the tail of the service's own redirect address and goes in whole, whatever keys it carries.
+    // The player path, the video file and the watch page of a video on the service's host. In the player path a
+    // "/", "?" or "#" of the id is escaped, so that an id from an answer names one video and nothing else.
+    // The download value is the tail of the service's own redirect address and goes in whole, whatever keys it
+    // carries. A "#" in it can only be that address's fragment mark, which is left as it is: the fragment stays
+    // a fragment and is never sent, as before, whereas escaping it would hand the fragment to the service as
+    // part of the value.
     QString player(const QString &videoId) const;
     QString videoFile(const QString &videoId, const QString &downloadValue) const;
     QString watch(const QString &videoId) const;

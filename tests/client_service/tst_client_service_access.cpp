@@ -56,6 +56,8 @@ private slots:
     void restUrls_data();
     void restUrls();
     void otherUrls();
+    void videoUrls_data();
+    void videoUrls();
     void searchCategory_data();
     void searchCategory();
 
@@ -102,6 +104,7 @@ void TestServiceAccess::escapeUrlValue_data()
     QTest::newRow("ampersand") << "a&method=x" << "a%26method=x";
     QTest::newRow("hash") << "a#b" << "a%23b";
     QTest::newRow("rest stays") << "a b+%22=c" << "a b+%22=c";
+    QTest::newRow("non-ASCII stays") << QStringLiteral("\u0130&\u00e7") << QStringLiteral("\u0130%26\u00e7");
 }
 
 void TestServiceAccess::escapeUrlValue()
@@ -157,11 +160,46 @@ void TestServiceAccess::otherUrls()
 {
     const ServiceUrls urls({"svc.test", "feed.test:82", "site.test", "ABCDEFGHIJ1"});
     QCOMPARE(urls.rss("top_rated"), QStringLiteral("http://feed.test:82/rss/global/top_rated.rss"));
-    QCOMPARE(urls.player("abc"), QStringLiteral("http://svc.test/v/abc"));
-    QCOMPARE(urls.videoFile("abc", "TOK&x=1"), QStringLiteral("http://svc.test/get_video?video_id=abc&t=TOK&x=1"));
-    QCOMPARE(urls.watch("abc"), QStringLiteral("http://svc.test/watch?v=abc"));
     QCOMPARE(pagedUrl("http://svc.test/api2_rest?method=m&dev_id=D&tag=a", 3),
              QStringLiteral("http://svc.test/api2_rest?method=m&dev_id=D&tag=a&page=3&per_page=50"));
+}
+
+void TestServiceAccess::videoUrls_data()
+{
+    QTest::addColumn<QString>("form"); // player, file or watch
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("value"); // the download value, for the file
+    QTest::addColumn<QString>("url");
+
+    QTest::newRow("player") << "player" << "abc" << "" << "http://svc.test/v/abc";
+    QTest::newRow("player, id cannot leave the path") << "player" << "a/../b?x=1#f" << ""
+                                                      << "http://svc.test/v/a%2F..%2Fb%3Fx=1%23f";
+    QTest::newRow("player, other characters stay") << "player" << "a&b c%" << "" << "http://svc.test/v/a&b c%";
+    QTest::newRow("file") << "file" << "abc" << "TOK" << "http://svc.test/get_video?video_id=abc&t=TOK";
+    QTest::newRow("file, the value's further keys stay")
+        << "file" << "abc" << "TOK&x=1" << "http://svc.test/get_video?video_id=abc&t=TOK&x=1";
+    QTest::newRow("file, the address's fragment stays a fragment")
+        << "file" << "abc" << "TOK#top" << "http://svc.test/get_video?video_id=abc&t=TOK#top";
+    QTest::newRow("file, id cannot add a key") << "file" << "a&t=x#y" << "TOK"
+                                               << "http://svc.test/get_video?video_id=a%26t=x%23y&t=TOK";
+    QTest::newRow("watch") << "watch" << "abc" << "" << "http://svc.test/watch?v=abc";
+    QTest::newRow("watch, id cannot add a key") << "watch" << "a&b#c" << "" << "http://svc.test/watch?v=a%26b%23c";
+}
+
+void TestServiceAccess::videoUrls()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, id);
+    QFETCH(QString, value);
+    QFETCH(QString, url);
+
+    const ServiceUrls urls({"svc.test", "feed.test:82", "site.test", "ABCDEFGHIJ1"});
+    if (form == u"player")
+        QCOMPARE(urls.player(id), url);
+    else if (form == u"file")
+        QCOMPARE(urls.videoFile(id, value), url);
+    else
+        QCOMPARE(urls.watch(id), url);
 }
 
 void TestServiceAccess::searchCategory_data()
