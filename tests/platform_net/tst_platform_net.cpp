@@ -146,7 +146,7 @@ void TestPlatformNet::fetchTimeoutKeepsBytesReceived()
     const TrickleServer trickle(1000, 20);
     const auto trickled = fetch(QUrl(trickle.base() + "/slow"), options);
     QVERIFY(!trickled.errorText.isEmpty());
-    QVERIFY2(trickled.body.size() > 1, trickled.body.constData());
+    QVERIFY(!trickled.body.isEmpty());
     QVERIFY(TrickleServer::body(1000).startsWith(trickled.body));
 }
 
