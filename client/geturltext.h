@@ -2,14 +2,35 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 // Fetches a URL synchronously into a string: the body of a "200" or "302" answer, "Status:" followed by
-// the status code of any other answer, or "Status:" alone when nothing answered. Raises nothing. The
-// caller's thread waits without processing its messages.
+// the status code of any other answer, or "Status:" alone when nothing answered in time. Redirects are
+// followed as a browser would (at most 10, never from https down to http); a 302 that cannot be followed
+// answers with its own body. Raises nothing. The caller's thread waits without processing its messages.
 QString GetUrlText(const QString &url);
+
+// How long GetUrlText waits in all, redirects included: 10 seconds, or what a test sets for as long as
+// this object lives.
+class ScopedGetUrlTextTimeout
+{
+public:
+    explicit ScopedGetUrlTextTimeout(int ms);
+    ~ScopedGetUrlTextTimeout();
+    ScopedGetUrlTextTimeout(const ScopedGetUrlTextTimeout &) = delete;
+    ScopedGetUrlTextTimeout &operator=(const ScopedGetUrlTextTimeout &) = delete;
+
+private:
+    int m_previous;
+};
 
 // The URL with "http://" put in front when, in ASCII lower case, it holds "http://" nowhere.
 QString ensureHttpPrefix(const QString &url);
 
 // The body as it is read in chunks of 4095 bytes, each chunk kept up to its first NUL byte.
 QByteArray keepUpToNulPerChunk(const QByteArray &body);
+
+// Where a redirect from `from` with the Location value `location` leads: an http or https URL, relative
+// ones resolved against `from`. Empty when it cannot be followed: no Location, another kind of URL, or a
+// step from https down to http.
+QUrl followableRedirect(const QUrl &from, const QByteArray &location);

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -32,6 +33,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(testsupport::ScriptedServer::Answer)
 
 using platform::ui::Bar;
 using platform::ui::BarButton;
@@ -152,12 +155,20 @@ private slots:
     void getUrlTextAppliesStatusAndNulRules();
     void getUrlTextSendsAgentAndAddsPrefix();
     void getUrlTextWithNothingListening();
+    void getUrlTextFetchesEachAddressOnce_data();
+    void getUrlTextFetchesEachAddressOnce();
+    void getUrlTextFollowsAtMostTenRedirects_data();
+    void getUrlTextFollowsAtMostTenRedirects();
+    void followableRedirect_data();
+    void followableRedirect();
+    void getUrlTextGivesUpOnSilentSite();
     void connectionStringForFolder();
     void settingsFromEnvironment();
 
     void startUpWithMissingDatabase();
     void startUpWithDatabaseAndPage();
     void historyOpensBeforeFavorites();
+    void startUpWithSilentSite();
 
     void windowInventory_data();
     void windowInventory();
@@ -279,6 +290,108 @@ void ClientStartupTest::getUrlTextWithNothingListening()
     QCOMPARE(GetUrlText(closedSite() + QStringLiteral("/klipora/navigate.asp")), QStringLiteral("Status:"));
 }
 
+void ClientStartupTest::getUrlTextFetchesEachAddressOnce_data()
+{
+    QTest::addColumn<ScriptedServer::Answer>("answer");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QByteArray>>("targets");
+    const QByteArray page = "/klipora/navigate.asp";
+    const auto found = [](const QByteArray &headers, const QByteArray &body) {
+        return ScriptedServer::Answer{"HTTP/1.1 302 Found\r\n" + headers + "Content-Length: "
+                                      + QByteArray::number(body.size()) + "\r\n\r\n" + body};
+    };
+    QTest::newRow("302 without Location") << found("", "own body") << "own body" << QList<QByteArray>{page};
+    QTest::newRow("302 with an empty Location") << found("Location: \r\n", "own body") << "own body"
+                                                << QList<QByteArray>{page};
+    QTest::newRow("302 to another kind of URL") << found("Location: ftp://127.0.0.1/x\r\n", "own body")
+                                                << "own body" << QList<QByteArray>{page};
+    QTest::newRow("302 to another path") << ScriptedServer::redirect("/landing") << "landed"
+                                         << QList<QByteArray>{page, "/landing"};
+    QTest::newRow("relative Location") << ScriptedServer::redirect("landing") << "beside"
+                                       << QList<QByteArray>{page, "/klipora/landing"};
+    QTest::newRow("absolute Location") << ScriptedServer::redirect("http://@host@/landing?x=1") << "landed"
+                                       << QList<QByteArray>{page, "/landing?x=1"};
+    QTest::newRow("301") << ScriptedServer::Answer{"HTTP/1.1 301 Moved\r\nLocation: /landing\r\nContent-Length: 0\r\n\r\n"}
+                         << "landed" << QList<QByteArray>{page, "/landing"};
+    QTest::newRow("redirect to a missing page") << ScriptedServer::redirect("/gone") << "Status:404"
+                                                << QList<QByteArray>{page, "/gone"};
+    QTest::newRow("redirect to a 302 without Location") << ScriptedServer::redirect("/stuck") << "stuck body"
+                                                        << QList<QByteArray>{page, "/stuck"};
+}
+
+void ClientStartupTest::getUrlTextFetchesEachAddressOnce()
+{
+    QFETCH(ScriptedServer::Answer, answer);
+    QFETCH(QString, text);
+    QFETCH(QList<QByteArray>, targets);
+    ScriptedServer server;
+    answer.raw.replace("@host@", server.host().toLatin1());
+    server.setAnswer("/klipora/navigate.asp", answer);
+    server.setAnswer("/landing", ScriptedServer::ok("landed"));
+    server.setAnswer("/klipora/landing", ScriptedServer::ok("beside"));
+    server.setAnswer("/stuck", ScriptedServer::status(302, "stuck body"));
+    QCOMPARE(GetUrlText(server.host() + QStringLiteral("/klipora/navigate.asp")), text);
+    QCOMPARE(server.targets(), targets);
+}
+
+void ClientStartupTest::getUrlTextFollowsAtMostTenRedirects_data()
+{
+    QTest::addColumn<int>("redirects");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ten") << 10 << "end of the chain";
+    QTest::newRow("eleven") << 11 << "Status:";
+}
+
+void ClientStartupTest::getUrlTextFollowsAtMostTenRedirects()
+{
+    QFETCH(int, redirects);
+    QFETCH(QString, text);
+    ScriptedServer server;
+    for (int i = 0; i < redirects; ++i)
+        server.setAnswer("/hop" + QByteArray::number(i), ScriptedServer::redirect("/hop" + QByteArray::number(i + 1)));
+    server.setAnswer("/hop" + QByteArray::number(redirects), ScriptedServer::ok("end of the chain"));
+    QCOMPARE(GetUrlText(server.base() + QStringLiteral("/hop0")), text);
+    QCOMPARE(server.requests().size(), 11);
+}
+
+void ClientStartupTest::followableRedirect_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("absolute path") << "http://a.example/x/y" << QByteArray("/z") << "http://a.example/z";
+    QTest::newRow("relative path") << "http://a.example/x/y" << QByteArray("z?q=1") << "http://a.example/x/z?q=1";
+    QTest::newRow("other host") << "http://a.example/x" << QByteArray("http://b.example:81/w")
+                                << "http://b.example:81/w";
+    QTest::newRow("scheme-relative") << "https://a.example/x" << QByteArray("//b.example/w") << "https://b.example/w";
+    QTest::newRow("up to https") << "http://a.example/x" << QByteArray("https://a.example/x") << "https://a.example/x";
+    QTest::newRow("down to http") << "https://a.example/x" << QByteArray("http://a.example/x") << "";
+    QTest::newRow("down to http in capitals") << "HTTPS://a.example/x" << QByteArray("HTTP://a.example/x") << "";
+    QTest::newRow("another scheme") << "http://a.example/x" << QByteArray("file:///etc/passwd") << "";
+    QTest::newRow("no host") << "http://a.example/x" << QByteArray("http:///w") << "";
+    QTest::newRow("empty") << "http://a.example/x" << QByteArray("") << "";
+    QTest::newRow("blank") << "http://a.example/x" << QByteArray("  ") << "";
+}
+
+void ClientStartupTest::followableRedirect()
+{
+    QFETCH(QString, from);
+    QFETCH(QByteArray, location);
+    QFETCH(QString, target);
+    QCOMPARE(::followableRedirect(QUrl(from), location).toString(), target);
+}
+
+void ClientStartupTest::getUrlTextGivesUpOnSilentSite()
+{
+    const ScriptedServer server(ScriptedServer::silence());
+    const ScopedGetUrlTextTimeout timeout(300);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(GetUrlText(server.host() + QStringLiteral("/klipora/navigate.asp")), QStringLiteral("Status:"));
+    QVERIFY2(clock.elapsed() >= 250 && clock.elapsed() < 2300, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(server.requests().size(), 1);
+}
+
 void ClientStartupTest::connectionStringForFolder()
 {
     QCOMPARE(connectionString(QStringLiteral("/opt/k/")),
@@ -374,6 +487,24 @@ void ClientStartupTest::historyOpensBeforeFavorites()
     QVERIFY(window.DB.Connected());
     QVERIFY(!window.thist.Active());
     QVERIFY(!window.tfav.Active());
+}
+
+void ClientStartupTest::startUpWithSilentSite()
+{
+    QTemporaryDir folder;
+    createDatabase(folder.filePath(QStringLiteral("varnelo.mdb")), {QStringLiteral("FAVORITES"), QStringLiteral("HISTORY")});
+    const ScriptedServer site(ScriptedServer::silence());
+    const ScopedGetUrlTextTimeout timeout(300);
+    platform::ui::ScopedMessageRecorder recorder;
+    QElapsedTimer clock;
+    clock.start();
+    TfMain window(settingsWithSite(site.host()), folder.path() + QLatin1Char('/'));
+    QVERIFY2(clock.elapsed() < 2300, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(window.SiteBase, QString());
+    QCOMPARE(recorder.boxes.size(), 0);
+    QCOMPARE(site.requests().size(), 1);
+    QVERIFY(window.thist.Active());
+    QVERIFY(window.tfav.Active());
 }
 
 void ClientStartupTest::windowInventory_data()
