@@ -1,13 +1,8 @@
 #include "client/geturltext.h"
 
 #include "platform/net/httpfetch.h"
-#include "platform/net/networker.h"
-#include "platform/net/transfer.h"
 
 #include <QDeadlineTimer>
-#include <QNetworkReply>
-
-#include <memory>
 
 namespace {
 
@@ -20,43 +15,6 @@ int &timeoutMs()
 {
     static int ms = DefaultTimeoutMs;
     return ms;
-}
-
-struct Hop
-{
-    platform::net::FetchResult answer;
-    QByteArray location; // the answer's Location header, as sent
-};
-
-// One request, redirects not followed: the answer and where it points. The network layer's fetch reports
-// no headers, so the request is made here from the same parts.
-Hop getOnce(const QUrl &url, const platform::net::FetchOptions &options)
-{
-    using namespace platform::net;
-    Hop hop;
-    if (!isWebUrl(url)) {
-        hop.answer.errorText = QStringLiteral("Not an http or https URL");
-        return hop;
-    }
-    NetWorker::run([&](QNetworkAccessManager &manager, const NetWorker::Done &done) {
-        QNetworkReply *reply = startGet(manager, url, options);
-        auto body = std::make_shared<QByteArray>();
-        QObject::connect(reply, &QIODevice::readyRead, reply, [reply, body] { body->append(reply->readAll()); });
-        TransferTimeout timeout;
-        timeout.wholeMs = options.timeoutMs;
-        watchTransfer(reply, timeout, [&hop, reply, body, done](const TransferEnd &end) {
-            hop.answer.answered = end.answered;
-            hop.answer.status = end.status;
-            hop.answer.finalUrl = end.finalUrl;
-            hop.answer.errorText = end.errorText;
-            if (reply->isOpen())
-                body->append(reply->readAll());
-            hop.answer.body = std::move(*body);
-            hop.location = reply->rawHeader("Location");
-            done(); // the caller's stack (hop) may be gone after this
-        });
-    });
-    return hop;
 }
 
 bool isRedirect(const platform::net::FetchResult &answer)
@@ -115,20 +73,20 @@ QString GetUrlText(const QString &url)
     options.userAgent = UserAgent;
     options.followRedirects = false;
     QUrl target(ensureHttpPrefix(url));
-    Hop hop;
+    platform::net::FetchResult answer;
     // Each hop is one request; a redirect that cannot be followed is the answer itself.
     for (int redirects = 0;; ++redirects) {
         options.timeoutMs = int(qMax<qint64>(1, deadline.remainingTime()));
-        hop = getOnce(target, options);
-        const QUrl next = isRedirect(hop.answer) ? followableRedirect(target, hop.location) : QUrl();
+        answer = platform::net::fetch(target, options);
+        const QUrl next = isRedirect(answer) ? followableRedirect(target, answer.location) : QUrl();
         if (next.isEmpty())
             break;
         if (redirects == MaxRedirects || deadline.hasExpired())
             return QStringLiteral("Status:");
         target = next;
     }
-    const QString status = hop.answer.answered ? QString::number(hop.answer.status) : QString();
+    const QString status = answer.answered ? QString::number(answer.status) : QString();
     if (status != QLatin1String("200") && status != QLatin1String("302"))
         return QStringLiteral("Status:") + status;
-    return QString::fromUtf8(keepUpToNulPerChunk(hop.answer.body));
+    return QString::fromUtf8(keepUpToNulPerChunk(answer.body));
 }

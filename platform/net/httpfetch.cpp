@@ -31,6 +31,7 @@ FetchResult fetch(const QUrl &url, const FetchOptions &options)
             if (reply->isOpen())
                 body->append(reply->readAll());
             result.body = std::move(*body);
+            result.location = reply->rawHeader("Location");
             done(); // the caller's stack (result) may be gone after this
         });
     });

@@ -21,6 +21,7 @@ struct FetchResult
     QByteArray body;             // the final answer's body, as received (the layer asks for no content encoding
                                  // and decodes none); on a failed transfer, the bytes that had arrived
     QUrl finalUrl;               // where the redirects ended
+    QByteArray location;         // the final answer's Location header as sent (a redirect not followed)
     QString errorText;           // empty on a complete transfer
 };
 
