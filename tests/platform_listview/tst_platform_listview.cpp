@@ -12,6 +12,8 @@
 #include <QTreeView>
 
 #include <set>
+#include <stdexcept>
+#include <string>
 
 using platform::ListStyle;
 using platform::ListView;
@@ -67,7 +69,7 @@ struct Fixture
             QVERIFY(doDefault);
             painter.fillRect(rect, Qt::green);
             if (throwFrom >= 0 && item >= throwFrom)
-                throw platform::Failure(QStringLiteral("cannot draw %1").arg(item));
+                throwFor(item);
         });
         lv.show();
         QVERIFY(QTest::qWaitForWindowExposed(&lv));
@@ -112,6 +114,19 @@ struct Fixture
     std::vector<int> drawn;
     std::vector<QRect> rects;
     int throwFrom = -1;
+    // What a failing draw throws: the program's failure, a library's exception, or something else.
+    enum class Thrown { Failure, StdException, Other };
+    Thrown thrown = Thrown::Failure;
+
+private:
+    void throwFor(int item) const
+    {
+        switch (thrown) {
+        case Thrown::Failure: throw platform::Failure(QStringLiteral("cannot draw %1").arg(item));
+        case Thrown::StdException: throw std::runtime_error("bad picture " + std::to_string(item));
+        case Thrown::Other: throw item;
+        }
+    }
 };
 
 // Records the region of every paint a widget receives.
@@ -165,6 +180,7 @@ private slots:
     void paintsInsideAnUpdateWaitForItsEnd();
     void updatesLeaveWhatAFullPaintShows_data();
     void updatesLeaveWhatAFullPaintShows();
+    void paintFailureIsReportedAfterThePaint_data();
     void paintFailureIsReportedAfterThePaint();
     void clearReleasesItemsAndCaches();
     void badIndexFails_data();
@@ -478,17 +494,29 @@ void TestListView::updatesLeaveWhatAFullPaintShows()
     QCOMPARE(f.shown(), f.fresh());
 }
 
+void TestListView::paintFailureIsReportedAfterThePaint_data()
+{
+    QTest::addColumn<int>("thrown");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("failure") << int(Fixture::Thrown::Failure) << QStringLiteral("cannot draw 2");
+    QTest::newRow("std::exception") << int(Fixture::Thrown::StdException) << QStringLiteral("bad picture 2");
+    QTest::newRow("anything else") << int(Fixture::Thrown::Other) << QStringLiteral("Unknown error");
+}
+
 void TestListView::paintFailureIsReportedAfterThePaint()
 {
+    QFETCH(int, thrown);
+    QFETCH(QString, message);
     Fixture f(30);
     f.throwFrom = 2;
+    f.thrown = Fixture::Thrown(thrown);
     QSignalSpy failures(&f.lv, &ListView::thumbnailDrawFailed);
     f.paint();
     QVERIFY(f.drawn.size() > 3);   // one failing item does not stop the others
     QCOMPARE(failures.size(), 0);
     QCoreApplication::processEvents();
     QCOMPARE(failures.size(), 1);
-    QCOMPARE(failures.at(0).at(0).toString(), QStringLiteral("cannot draw 2"));
+    QCOMPARE(failures.at(0).at(0).toString(), message);
     // A later paint that fails again is reported again.
     f.paint();
     QCoreApplication::processEvents();

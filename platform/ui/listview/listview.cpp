@@ -77,8 +77,12 @@ struct BarLook
 
 // A view lays out its items by asking for a paint of its whole viewport, and its scroll bars ask for one
 // at every change of their range. While this lives the widget takes no such request, so that only what
-// changed is painted; the flag is the one that disabling updates sets, put back without the paint of
-// everything that enabling them again would ask for.
+// changed is painted.
+// Qt reserves WA_UpdatesDisabled for itself: setUpdatesEnabled() sets and clears it, and its documentation
+// asks widgets not to touch it. It is set here directly all the same, because setUpdatesEnabled(true)
+// would ask for a paint of the whole widget when it clears the flag, which is the very paint an update
+// exists to avoid. The flag is only set on a widget whose updates are enabled and is cleared again on the
+// same widget before anything else can look at it, so the state that Qt keeps is the one it was given.
 class QuietWidget
 {
 public:
@@ -179,14 +183,11 @@ ListView::~ListView()
 void ListView::setColumns(const QList<ListColumn> &columns)
 {
     QStringList captions;
-    m_columnWidths.clear();
-    for (const ListColumn &column : columns) {
+    for (const ListColumn &column : columns)
         captions << column.caption;
-        m_columnWidths << column.width;
-    }
     m_model->setColumns(captions);
-    for (int i = 0; i < m_columnWidths.size(); ++i)
-        m_reportView->header()->resizeSection(i, m_columnWidths[i]);
+    for (int i = 0; i < columns.size(); ++i)
+        m_reportView->header()->resizeSection(i, columns[i].width);
 }
 
 QList<ListColumn> ListView::columns() const
@@ -502,6 +503,9 @@ bool ListView::drawPicture(int item, QPainter &painter, const QRect &rect)
         reportDrawFailure(failure.message());
     } catch (const std::exception &failure) {
         reportDrawFailure(QString::fromUtf8(failure.what()));
+    } catch (...) {
+        // Nothing may leave a paint: whatever else was thrown is reported without a text of its own.
+        reportDrawFailure(QStringLiteral("Unknown error"));
     }
     return doDefault;
 }

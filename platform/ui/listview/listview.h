@@ -42,8 +42,9 @@ class ListView : public QWidget
 
 public:
     // Draws an item's picture while the list paints it in a thumbnail style. doDefault starts
-    // true. A platform::Failure (or any std::exception) thrown here is never shown from inside
-    // the paint: it is caught and reported afterwards through thumbnailDrawFailed.
+    // true. Nothing thrown here is shown from inside the paint: it is caught and reported
+    // afterwards through thumbnailDrawFailed (a platform::Failure or std::exception with its
+    // text, anything else as "Unknown error").
     using ThumbnailDrawHandler =
         std::function<void(int item, QPainter &painter, const QRect &rect, bool &doDefault)>;
 
@@ -141,7 +142,6 @@ private:
     QStackedWidget *m_stack = nullptr;
     QListView *m_listView = nullptr;
     QTreeView *m_reportView = nullptr;
-    QList<int> m_columnWidths;
     ThumbnailDrawHandler m_drawHandler;
     ListStyle m_style = ListStyle::Thumbnail;
     int m_updateDepth = 0;
