@@ -30,18 +30,15 @@ public:
         if (!m_reply->isOpen()) // aborted
             return;
         const QByteArray chunk = m_reply->readAll();
-        if (chunk.isEmpty() || !m_writable)
+        if (chunk.isEmpty() || !isSuccess(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()))
             return;
-        if (!isSuccess(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()))
-            return;
-        if (!m_file->write(chunk))
-            m_writable = false;
+        m_file->write(chunk); // a failed write is remembered by the file, and its commit then fails
     }
 
     bool finish(const TransferEnd &end)
     {
         drain();
-        if (end.errorText.isEmpty() && end.answered && isSuccess(end.status) && m_writable)
+        if (end.errorText.isEmpty() && end.answered && isSuccess(end.status))
             return m_file->commit();
         m_file.reset(); // an uncommitted file removes itself
         return false;
@@ -50,7 +47,6 @@ public:
 private:
     QNetworkReply *m_reply;
     std::unique_ptr<ReplacingFile> m_file;
-    bool m_writable = true;
 };
 
 } // namespace
@@ -61,30 +57,31 @@ bool HttpFileDownloader::downloadToFile(const QString &url, const QString &fileN
     if (!isWebUrl(requestUrl) || fileName.isEmpty())
         return false;
 
-    bool ok = false;
-    const Options options = m_options;
-    const bool ran = NetWorker::run([&](QNetworkAccessManager &manager, const NetWorker::Done &done) {
+    // Set on the worker when the transfer ends, which may be after run() gave up on a job that threw; read only
+    // when the job ended through done(), which the set comes before.
+    const auto ok = std::make_shared<bool>(false);
+    const NetWorker::Outcome outcome = NetWorker::run([&](QNetworkAccessManager &manager, const NetWorker::Done &done) {
         auto file = std::make_unique<ReplacingFile>(fileName);
         if (!file->open()) {
             done();
             return;
         }
         FetchOptions fetchOptions;
-        fetchOptions.userAgent = options.userAgent;
-        fetchOptions.maxRedirects = options.maxRedirects;
+        fetchOptions.userAgent = m_options.userAgent;
+        fetchOptions.maxRedirects = m_options.maxRedirects;
         QNetworkReply *reply = startGet(manager, requestUrl, fetchOptions);
         reply->setReadBufferSize(256 * 1024);
         auto sink = std::make_shared<BodySink>(reply, std::move(file));
         QObject::connect(reply, &QIODevice::readyRead, reply, [sink] { sink->drain(); });
         TransferTimeout timeout;
-        timeout.wholeMs = options.wholeTimeoutMs;
-        timeout.stallMs = options.stallTimeoutMs;
-        watchTransfer(reply, timeout, [&ok, sink, done](const TransferEnd &end) {
-            ok = sink->finish(end);
-            done(); // the caller's stack (ok) may be gone after this
+        timeout.wholeMs = m_options.wholeTimeoutMs;
+        timeout.stallMs = m_options.stallTimeoutMs;
+        watchTransfer(reply, timeout, [ok, sink, done](const TransferEnd &end) {
+            *ok = sink->finish(end);
+            done();
         });
     });
-    return ran && ok;
+    return outcome == NetWorker::Outcome::Done && *ok;
 }
 
 } // namespace platform::net

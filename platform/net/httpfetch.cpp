@@ -16,27 +16,37 @@ FetchResult fetch(const QUrl &url, const FetchOptions &options)
         result.errorText = QStringLiteral("Not an http or https URL");
         return result;
     }
-    const bool ran = NetWorker::run([&](QNetworkAccessManager &manager, const NetWorker::Done &done) {
+    // Filled in on the worker when the transfer ends, which may be after run() gave up on a job that threw.
+    const auto ended = std::make_shared<FetchResult>();
+    const NetWorker::Outcome outcome = NetWorker::run([&](QNetworkAccessManager &manager, const NetWorker::Done &done) {
         QNetworkReply *reply = startGet(manager, url, options);
         // Taken as it arrives: a transfer that is given up is aborted, and what it had brought would go with it.
         auto body = std::make_shared<QByteArray>();
         QObject::connect(reply, &QIODevice::readyRead, reply, [reply, body] { body->append(reply->readAll()); });
         TransferTimeout timeout;
         timeout.wholeMs = options.timeoutMs;
-        watchTransfer(reply, timeout, [&result, reply, body, done](const TransferEnd &end) {
-            result.answered = end.answered;
-            result.status = end.status;
-            result.finalUrl = end.finalUrl;
-            result.errorText = end.errorText;
+        watchTransfer(reply, timeout, [ended, reply, body, done](const TransferEnd &end) {
+            ended->answered = end.answered;
+            ended->status = end.status;
+            ended->finalUrl = end.finalUrl;
+            ended->errorText = end.errorText;
             if (reply->isOpen())
                 body->append(reply->readAll());
-            result.body = std::move(*body);
-            result.location = reply->rawHeader("Location");
-            done(); // the caller's stack (result) may be gone after this
+            ended->body = std::move(*body);
+            ended->location = reply->rawHeader("Location");
+            done();
         });
     });
-    if (!ran)
+    switch (outcome) {
+    case NetWorker::Outcome::Done:
+        return std::move(*ended);
+    case NetWorker::Outcome::NoApplication:
         result.errorText = QStringLiteral("No application object to carry the transfer");
+        break;
+    case NetWorker::Outcome::Threw:
+        result.errorText = QStringLiteral("The transfer failed unexpectedly");
+        break;
+    }
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 namespace platform::net {
@@ -94,6 +95,22 @@ private:
     std::unique_ptr<WorkerThread> m_thread;
 };
 
+// What a caller and the job it waits for share. The first end releases the caller; later ones do nothing.
+struct RunState
+{
+    void end(bool failed)
+    {
+        if (ended.exchange(true))
+            return;
+        threw = failed; // read by the caller only after the release below
+        finished.release();
+    }
+
+    QSemaphore finished;
+    std::atomic<bool> ended = false;
+    bool threw = false;
+};
+
 Holder &holder()
 {
     static Holder instance;
@@ -102,22 +119,33 @@ Holder &holder()
 
 } // namespace
 
-bool NetWorker::run(const Job &job)
+NetWorker::Outcome NetWorker::run(const Job &job)
 {
     Holder &h = holder();
     QReadLocker running(&h.jobs());
     WorkerThread *thread = h.worker();
     if (!thread)
-        return false; // no application object: nothing could carry the transfer
+        return Outcome::NoApplication;
     if (QThread::currentThread() == thread) {
         qFatal("platform::net: a blocking transfer was started on the network worker itself");
     }
-    QSemaphore finished;
-    const Done done = [&finished] { finished.release(); };
+    // Shared with the worker, which may still hold done() after the caller has returned.
+    const auto state = std::make_shared<RunState>();
+    const Done done = [state] { state->end(false); };
     QMetaObject::invokeMethod(
-        thread->receiver(), [job, done, thread] { job(*thread->manager(), done); }, Qt::QueuedConnection);
-    finished.acquire();
-    return true;
+        thread->receiver(),
+        [job, done, state, thread] {
+            // Nothing may leave the worker's event loop, and the caller must never wait for a done() that a
+            // throwing job will not call.
+            try {
+                job(*thread->manager(), done);
+            } catch (...) {
+                state->end(true);
+            }
+        },
+        Qt::QueuedConnection);
+    state->finished.acquire();
+    return state->threw ? Outcome::Threw : Outcome::Done;
 }
 
 void NetWorker::shutdown()

@@ -15,13 +15,22 @@ namespace platform::net {
 class NetWorker
 {
 public:
-    // Runs job on the worker thread with that thread's manager. The job must call done() exactly once, from the
+    // How a run ended.
+    enum class Outcome {
+        Done,          // the job called done()
+        NoApplication, // nothing ran: there is no application object to carry a transfer
+        Threw,         // the job threw on the worker thread before it called done()
+    };
+
+    // Runs job on the worker thread with that thread's manager. The job must call done() once, from the
     // worker thread, when its transfer has ended; run() returns only then. The caller's thread waits on a
-    // semaphore and processes none of its events meanwhile. Returns false, without running the job, when there is
-    // no application object.
+    // semaphore and processes none of its events meanwhile. A job that throws before it called done() is
+    // ended as if it had called it, and run() reports Threw; any later call of done() (from a transfer the job
+    // had started, say) does nothing. Whatever a job's callbacks fill in after run() returned must not live on
+    // the caller's stack: hold it in shared state.
     using Done = std::function<void()>;
     using Job = std::function<void(QNetworkAccessManager &manager, const Done &done)>;
-    static bool run(const Job &job);
+    static Outcome run(const Job &job);
 
     // Stops the worker thread now (normally left to the application's end).
     static void shutdown();

@@ -13,6 +13,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <stdexcept>
+
+#include <sys/stat.h>
+
 using platform::net::fetch;
 using platform::net::FetchOptions;
 using platform::net::HttpFileDownloader;
@@ -21,6 +25,9 @@ using testsupport::closedPort;
 using testsupport::readFile;
 using testsupport::ScriptedServer;
 using testsupport::writeFile;
+
+// When a job run on the network worker throws.
+enum ThrowingJob { AtOnce, NonStandard, AfterDone, WithDonePending };
 
 class TestPlatformNet : public QObject
 {
@@ -53,6 +60,8 @@ private slots:
     void fetchFromAnotherThread();
     void connectionIsReused();
     void workerRestartsAfterShutdown();
+    void throwingJobEndsItsRun_data();
+    void throwingJobEndsItsRun();
     void urlFromTextEscapesBytes_data();
     void urlFromTextEscapesBytes();
     void escapedUrlReachesServer();
@@ -66,6 +75,8 @@ private slots:
     void downloadRefusesBadTargets();
     void downloadLargeBody();
     void downloadsShareOneConnection();
+    void downloadedFileTakesTheUsualMode_data();
+    void downloadedFileTakesTheUsualMode();
 
 private:
     std::unique_ptr<ScriptedServer> server;
@@ -192,6 +203,43 @@ void TestPlatformNet::workerRestartsAfterShutdown()
     QCOMPARE(fetch(QUrl(server->base() + "/ok")).status, 200);
     platform::net::NetWorker::shutdown();
     QCOMPARE(fetch(QUrl(server->base() + "/ok")).status, 200);
+}
+
+void TestPlatformNet::throwingJobEndsItsRun_data()
+{
+    using platform::net::NetWorker;
+    QTest::addColumn<int>("when");
+    QTest::addColumn<int>("outcome");
+
+    QTest::newRow("throws at once") << int(AtOnce) << int(NetWorker::Outcome::Threw);
+    QTest::newRow("throws what is no exception") << int(NonStandard) << int(NetWorker::Outcome::Threw);
+    QTest::newRow("throws after done") << int(AfterDone) << int(NetWorker::Outcome::Done);
+    QTest::newRow("throws with done still to come") << int(WithDonePending) << int(NetWorker::Outcome::Threw);
+}
+
+void TestPlatformNet::throwingJobEndsItsRun()
+{
+    using platform::net::NetWorker;
+    QFETCH(int, when);
+    QFETCH(int, outcome);
+
+    // Neither the caller is left waiting nor the worker killed: the run ends, and the next fetch works.
+    const NetWorker::Outcome ended = NetWorker::run([when](QNetworkAccessManager &, const NetWorker::Done &done) {
+        switch (when) {
+        case AtOnce: throw std::runtime_error("job failed");
+        case NonStandard: throw 7;
+        case AfterDone: done(); throw std::runtime_error("job failed late");
+        case WithDonePending:
+            // A transfer the job had started ends after the job threw: its done() must do nothing.
+            QTimer::singleShot(10, [done] { done(); });
+            throw std::runtime_error("job failed early");
+        }
+        done();
+    });
+    QCOMPARE(int(ended), outcome);
+    QCOMPARE(fetch(QUrl(server->base() + "/ok")).status, 200);
+    QTest::qWait(20); // let a pending done() come after its run
+    QCOMPARE(fetch(QUrl(server->base() + "/ok")).body, QByteArray("hello"));
 }
 
 void TestPlatformNet::urlFromTextEscapesBytes_data()
@@ -339,6 +387,42 @@ void TestPlatformNet::downloadsShareOneConnection()
     for (int i = 0; i < 40; ++i)
         QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir.filePath(QString::number(i) + ".jpg")));
     QCOMPARE(server->connections(), 1);
+}
+
+void TestPlatformNet::downloadedFileTakesTheUsualMode_data()
+{
+    QTest::addColumn<uint>("mask");
+    QTest::addColumn<uint>("mode");
+
+    QTest::newRow("umask 022") << 022u << 0644u;
+    QTest::newRow("umask 002") << 002u << 0664u;
+    QTest::newRow("umask 077") << 077u << 0600u;
+}
+
+void TestPlatformNet::downloadedFileTakesTheUsualMode()
+{
+    QFETCH(uint, mask);
+    QFETCH(uint, mode);
+
+    struct Umask
+    {
+        explicit Umask(mode_t mask) : previous(::umask(mask)) {}
+        ~Umask() { ::umask(previous); }
+        mode_t previous;
+    } maskInForce(mask);
+    QTemporaryDir dir;
+    HttpFileDownloader downloader;
+    for (const QString &name : {QStringLiteral("new.jpg"), QStringLiteral("replaced.jpg")}) {
+        const QString target = dir.filePath(name);
+        if (name.startsWith(QLatin1String("replaced"))) {
+            QVERIFY(writeFile(target, "old"));
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
+        QVERIFY(downloader.downloadToFile(server->base() + "/ok", target));
+        struct stat status;
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
+        QCOMPARE(uint(status.st_mode & 07777), mode);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPlatformNet)
