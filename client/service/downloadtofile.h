@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QString>
+#include "platform/core/replaceable.h"
+#include "platform/net/filedownloader.h"
+#include "platform/net/httpdownloader.h"
 
-namespace platform::net {
-class FileDownloader;
-}
+#include <QString>
 
 // Downloads url into fileName: true when the resource arrived whole and is now the file, false on any failure
 // (the file then left as it was). Never throws. Blocks the calling thread without processing its events.
@@ -13,20 +13,16 @@ bool DownloadToFile(const QString &url, const QString &fileName);
 
 namespace service {
 
+using ReplaceableFileDownloader =
+    platform::Replaceable<platform::net::FileDownloader, platform::net::HttpFileDownloader>;
+
 // The downloader behind DownloadToFile: the one installed last, or the network's.
-platform::net::FileDownloader &fileDownloader();
+inline platform::net::FileDownloader &fileDownloader()
+{
+    return ReplaceableFileDownloader::current();
+}
 
 // Puts a downloader behind DownloadToFile for as long as the object lives (tests install a recorder).
-class ScopedFileDownloader
-{
-public:
-    explicit ScopedFileDownloader(platform::net::FileDownloader &downloader);
-    ~ScopedFileDownloader();
-    ScopedFileDownloader(const ScopedFileDownloader &) = delete;
-    ScopedFileDownloader &operator=(const ScopedFileDownloader &) = delete;
-
-private:
-    platform::net::FileDownloader *m_previous;
-};
+using ScopedFileDownloader = ReplaceableFileDownloader::Scope;
 
 } // namespace service

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/replaceable.h"
+#include "platform/core/replaceable.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,10 +31,10 @@ public:
 // The launcher in use: the one installed last, or real processes.
 inline Launcher &launcher()
 {
-    return platform::ui::Replaceable<Launcher, ProcessLauncher>::current();
+    return platform::Replaceable<Launcher, ProcessLauncher>::current();
 }
 
 // Installs a launcher for as long as the object lives.
-using ScopedLauncher = platform::ui::Replaceable<Launcher, ProcessLauncher>::Scope;
+using ScopedLauncher = platform::Replaceable<Launcher, ProcessLauncher>::Scope;
 
 } // namespace platform::shell

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/replaceable.h"
+#include "platform/core/replaceable.h"
 
 #include <QString>
 

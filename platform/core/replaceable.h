@@ -1,9 +1,9 @@
 #pragma once
 
-namespace platform::ui {
+namespace platform {
 
 // A service the program reaches through one interface, with a default implementation, that a test may
-// replace for a while (message boxes, dialogs, launched programs).
+// replace for a while (message boxes, dialogs, launched programs, downloads to files).
 template<typename Interface, typename Default>
 class Replaceable
 {
@@ -48,4 +48,4 @@ private:
     Scope m_scope;
 };
 
-} // namespace platform::ui
+} // namespace platform
