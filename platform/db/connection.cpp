@@ -17,6 +17,7 @@ namespace platform::db {
 namespace {
 
 const QString ClosedConnectionMessage = QStringLiteral("Operation is not allowed when the object is closed.");
+const QString OpenConnectionMessage = QStringLiteral("Operation is not allowed when the object is open.");
 
 QString uniqueQtName()
 {
@@ -35,14 +36,14 @@ Connection::~Connection()
         if (dataSet)
             dataSet->setConnection(nullptr);
     }
-    if (QSqlDatabase::contains(m_qtName)) {
-        QSqlDatabase::database(m_qtName, false).close();
-        QSqlDatabase::removeDatabase(m_qtName);
-    }
+    closeDatabase();
 }
 
 void Connection::setConnectionString(const QString &connectionString)
 {
+    // The open database was found through the old string; it would no longer be the one the string names.
+    if (Connected())
+        throw Failure(OpenConnectionMessage);
     m_connectionString = connectionString;
 }
 
@@ -123,6 +124,11 @@ void Connection::Close()
         if (dataSet)
             dataSet->Close();
     }
+    closeDatabase();
+}
+
+void Connection::closeDatabase()
+{
     if (QSqlDatabase::contains(m_qtName)) {
         QSqlDatabase::database(m_qtName, false).close();
         QSqlDatabase::removeDatabase(m_qtName);

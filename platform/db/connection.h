@@ -25,6 +25,7 @@ public:
     ~Connection() override;
 
     QString ConnectionString() const { return m_connectionString; }
+    // Fails with "Operation is not allowed when the object is open." while connected.
     void setConnectionString(const QString &connectionString);
 
     bool Connected() const;
@@ -47,6 +48,8 @@ public:
     void detach(DataSet *dataSet);
 
 private:
+    void closeDatabase();   // closes and forgets the engine's connection, if there is one
+
     QString m_connectionString;
     QString m_qtName;   // unique per object
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;

@@ -11,8 +11,22 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform::db {
+
+namespace {
+
+// Row serials are numbered across every dataset of the process: a bookmark names one row of one dataset, so
+// one taken from another dataset finds no row instead of the row that happens to share its number. Within a
+// dataset they grow in the order its rows are held.
+quint64 nextSerial()
+{
+    static std::atomic<quint64> serial{0};
+    return ++serial;
+}
+
+} // namespace
 
 const QString DataSet::ClosedMessage = QStringLiteral("Cannot perform this operation on a closed dataset");
 
@@ -99,7 +113,7 @@ void DataSet::Open()
     readFields(UpdateTableName(), query.record());
     while (query.next()) {
         Row row;
-        row.serial = m_nextSerial++;
+        row.serial = nextSerial();
         row.values.reserve(m_fields.size());
         for (int i = 0; i < int(m_fields.size()); ++i)
             row.values.push_back(query.isNull(i) ? QVariant() : fromStorage(m_fields[i].kind, query.value(i)));
@@ -239,7 +253,7 @@ void DataSet::Append()
     checkActive();
     discardPending();
     Row row;
-    row.serial = m_nextSerial++;
+    row.serial = nextSerial();
     row.values.assign(m_fields.size(), QVariant());
     row.oldValues = row.values;
     row.assigned.assign(m_fields.size(), false);

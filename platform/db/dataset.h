@@ -12,14 +12,13 @@
 #include <functional>
 #include <vector>
 
-class QSqlDatabase;
 class QSqlRecord;
 
 namespace platform::db {
 
-
 // One row of a dataset; a bookmark of a row that is no longer held (closed, reopened or cancelled) no
-// longer reads. The default bookmark points at no row.
+// longer reads, and a bookmark of one dataset never reads a row of another. The default bookmark points at
+// no row.
 struct Bookmark
 {
     quint64 serial = 0;
@@ -135,7 +134,6 @@ private:
     bool m_eof = true;
     int m_currentBeforeInsert = -1;
     int m_disableCount = 0;
-    quint64 m_nextSerial = 1;
 };
 
 } // namespace platform::db

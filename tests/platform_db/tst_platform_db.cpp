@@ -55,6 +55,7 @@ private slots:
     void opensFilesWhoseNamesNeedEscaping();
     void lockedFileFailsAfterBusyTimeout();
     void connectionsAreIndependentAndRemovedCleanly();
+    void connectionStringIsFixedWhileConnected();
     void executeRunsAndReportsEngineText();
     void closingConnectionClosesItsDataSets();
 
@@ -68,6 +69,7 @@ private slots:
     void beforePostFailureCancelsThePost();
     void integerFieldRejectsNonIntegers();
     void bookmarkReadsWithoutMovingAndGoesStale();
+    void bookmarkNeverReadsAnotherDataSet();
     void baseEventsFire();
     void navigationWalksTheSnapshot();
 
@@ -254,6 +256,25 @@ void PlatformDbTest::connectionsAreIndependentAndRemovedCleanly()
         QCOMPARE(QSqlDatabase::connectionNames().size(), before + 2);
     }
     QCOMPARE(QSqlDatabase::connectionNames().size(), before);
+}
+
+void PlatformDbTest::connectionStringIsFixedWhileConnected()
+{
+    const QString before = m_db->ConnectionString();
+    const QString other = m_dir->filePath("other.mdb");
+    QVERIFY(data::createDatabase(data::schemaPath(), other));
+    QCOMPARE(failureOf([&] { m_db->setConnectionString("Data Source=" + other); }),
+             QStringLiteral("Operation is not allowed when the object is open."));
+    QCOMPARE(m_db->ConnectionString(), before);
+    QVERIFY(m_db->Connected());
+
+    // Closed, it takes the new string and opens the file that string names.
+    m_db->Execute("INSERT INTO HISTORY (VID) VALUES ('first file')");
+    m_db->Close();
+    m_db->setConnectionString("Data Source=" + other);
+    m_db->Open();
+    auto history = openDataSet("SELECT * FROM HISTORY");
+    QVERIFY(history->IsEmpty());
 }
 
 void PlatformDbTest::executeRunsAndReportsEngineText()
@@ -477,6 +498,28 @@ void PlatformDbTest::bookmarkReadsWithoutMovingAndGoesStale()
     fav->Open();
     QVERIFY(!failureOf([&] { fav->FieldValueAt(marks[0], "VID"); }).isEmpty());
     QVERIFY(!failureOf([&] { fav->FieldValueAt(Bookmark{}, "VID"); }).isEmpty());
+}
+
+void PlatformDbTest::bookmarkNeverReadsAnotherDataSet()
+{
+    m_db->Execute("INSERT INTO HISTORY (VID) VALUES ('h1'), ('h2')");
+    m_db->Execute("INSERT INTO FAVORITES (VID) VALUES ('f1'), ('f2')");
+    auto history = openDataSet("SELECT * FROM HISTORY ORDER BY ID");
+    auto favorites = openDataSet("SELECT * FROM FAVORITES ORDER BY ID");
+    // Both hold their first row at the same place; each bookmark reads only in its own dataset.
+    const Bookmark historyFirst = history->GetBookmark();
+    const Bookmark favoritesFirst = favorites->GetBookmark();
+    QCOMPARE(history->FieldValueAt(historyFirst, "VID").toString(), QStringLiteral("h1"));
+    QCOMPARE(favorites->FieldValueAt(favoritesFirst, "VID").toString(), QStringLiteral("f1"));
+    QVERIFY(!failureOf([&] { favorites->FieldValueAt(historyFirst, "VID"); }).isEmpty());
+    QVERIFY(!failureOf([&] { history->FieldValueAt(favoritesFirst, "VID"); }).isEmpty());
+
+    // Nor does a bookmark of a dataset that is gone read a row of a dataset opened after it.
+    history->Next();
+    const Bookmark gone = history->GetBookmark();
+    history.reset();
+    auto again = openDataSet("SELECT * FROM HISTORY ORDER BY ID");
+    QVERIFY(!failureOf([&] { again->FieldValueAt(gone, "VID"); }).isEmpty());
 }
 
 void PlatformDbTest::baseEventsFire()
