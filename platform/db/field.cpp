@@ -83,7 +83,7 @@ void Field::setAsString(const QString &text)
         }
         const std::optional<int> value = text::toInt32(text);
         if (!value)
-            throw Failure(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, DisplayName()));
+            throw Failure(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, FieldName()));
         setAsInteger(*value);
         return;
     }

@@ -21,12 +21,10 @@ public:
     Field(DataSet *dataSet, QString name) : m_dataSet(dataSet), m_name(std::move(name)) {}
 
     QString FieldName() const;
-    QString DisplayName() const { return FieldName(); }
     FieldKind DataType() const;
     int Size() const;           // characters of a sized text column, else 0
     bool Required() const;      // NOT NULL without a default, and not the counter
 
-    QVariant Value() const { return NewValue(); }
     QVariant OldValue() const;  // as read at open; null on an appended row
     QVariant NewValue() const;  // the current buffer
     bool IsNull() const;

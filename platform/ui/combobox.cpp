@@ -1,6 +1,5 @@
 #include "platform/ui/combobox.h"
 
-#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace platform::ui {

@@ -7,11 +7,6 @@
 
 namespace platform::xml {
 
-QString listIndexErrorText(int index)
-{
-    return QStringLiteral("List index out of bounds (%1)").arg(index);
-}
-
 XmlDocument::XmlDocument() : m_state(std::make_shared<DocumentState>()) {}
 
 XmlDocument::~XmlDocument()

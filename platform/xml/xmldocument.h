@@ -11,7 +11,6 @@ namespace platform::xml {
 // The failure texts of this layer that callers may meet.
 inline constexpr char16_t noActiveDocumentText[] = u"No active document";
 inline constexpr char16_t notSingleTextNodeText[] = u"Element does not contain a single text node";
-QString listIndexErrorText(int index);
 
 // An XML document loaded from a file: give it a file name, make it active (which reads and parses the file) and read
 // it from its root element; making it inactive drops the tree. Text nodes holding only white space are not kept.
@@ -28,8 +27,10 @@ public:
     void setFileName(const QString &fileName) { m_fileName = fileName; }
 
     bool active() const;
-    // true: loads the file anew (a failure to read or parse it throws platform::Failure and leaves the document
-    // inactive); false: drops the tree, so every node handle taken from it fails from now on. Idempotent.
+    // true on an inactive document: loads the file (a failure to read or parse it throws platform::Failure and
+    // leaves the document inactive); false on an active one: drops the tree, so every node handle taken from it
+    // fails from now on. Asking for the state the document is already in does nothing: an active document is
+    // not read again (make it inactive first to reload it).
     void setActive(bool active);
 
     // The root element; fails with "No active document" while inactive.

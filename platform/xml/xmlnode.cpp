@@ -1,6 +1,7 @@
 #include "platform/xml/xmlnode.h"
 
 #include "platform/core/failure.h"
+#include "platform/core/listindexerror.h"
 #include "platform/xml/documentstate.h"
 #include "platform/xml/xmldocument.h"
 

@@ -1,3 +1,4 @@
+#include "platform/core/listindexerror.h"
 #include "platform/xml/xmldocument.h"
 #include "tests/support/failuretext.h"
 #include "tests/support/testfiles.h"
@@ -23,6 +24,7 @@ private slots:
     void loadFailures();
     void handlesFailAfterDeactivation();
     void handlesFailAfterReload();
+    void activatingAnActiveDocumentKeepsItsTree();
     void handlesFailAfterDocumentDestroyed();
 
 private:
@@ -85,8 +87,8 @@ void TestPlatformXml::childrenByIndexAndName()
         names << list.child(i).nodeName();
     QCOMPARE(names, (QStringList{"total", "#comment", "video", "Video"}));
     QCOMPARE(list.child(3).childByName("id").text(), QStringLiteral("b"));
-    QCOMPARE(failureOf([&] { list.child(4); }), platform::xml::listIndexErrorText(4));
-    QCOMPARE(failureOf([&] { list.child(-1); }), platform::xml::listIndexErrorText(-1));
+    QCOMPARE(failureOf([&] { list.child(4); }), platform::listIndexErrorText(4));
+    QCOMPARE(failureOf([&] { list.child(-1); }), platform::listIndexErrorText(-1));
 }
 
 void TestPlatformXml::missingChildIsAddedEmpty()
@@ -106,8 +108,8 @@ void TestPlatformXml::rootWithoutChild()
 {
     XmlDocument doc;
     load(doc, "<r>   </r>");
-    QCOMPARE(failureOf([&] { doc.documentElement().child(0); }), platform::xml::listIndexErrorText(0));
-    QVERIFY(platform::xml::listIndexErrorText(0).contains('0'));
+    QCOMPARE(failureOf([&] { doc.documentElement().child(0); }), platform::listIndexErrorText(0));
+    QVERIFY(platform::listIndexErrorText(0).contains('0'));
 }
 
 void TestPlatformXml::loadFailures_data()
@@ -155,6 +157,17 @@ void TestPlatformXml::handlesFailAfterReload()
     load(doc, "<r><list><total>7</total></list></r>");
     QCOMPARE(failureOf([&] { oldTotal.text(); }), QStringLiteral("No active document"));
     QCOMPARE(doc.documentElement().child(0).childByName("total").text(), QStringLiteral("7"));
+}
+
+void TestPlatformXml::activatingAnActiveDocumentKeepsItsTree()
+{
+    XmlDocument doc;
+    load(doc, "<r><list><total>5</total></list></r>");
+    const XmlNode total = doc.documentElement().child(0).childByName("total");
+    QVERIFY(testsupport::writeFile(doc.fileName(), "<r><list><total>7</total></list></r>"));
+    doc.setActive(true); // already active: the file is not read again
+    QCOMPARE(total.text(), QStringLiteral("5"));
+    QCOMPARE(doc.documentElement().child(0).childByName("total").text(), QStringLiteral("5"));
 }
 
 void TestPlatformXml::handlesFailAfterDocumentDestroyed()

@@ -1,6 +1,7 @@
 #include "platform/ui/listview/listitemmodel.h"
 
 #include "platform/core/failure.h"
+#include "platform/core/listindexerror.h"
 
 namespace platform {
 
@@ -9,7 +10,7 @@ namespace {
 void requireIndex(bool valid, int index)
 {
     if (!valid)
-        throw Failure(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw Failure(listIndexErrorText(index));
 }
 
 } // namespace
