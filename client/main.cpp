@@ -16,6 +16,8 @@
 int ProgramMain(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // The system's date, time and number formats are captured once at start rather than at their first use,
+    // so every part of the program sees the formats it started with.
     platform::text::localeFormats();
     const ClientSettings settings = ClientSettings::fromEnvironment();
     platform::ui::Application::setTitle(QStringLiteral("www.Klipora :)"));

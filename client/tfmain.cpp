@@ -81,9 +81,8 @@ QPushButton *panelButton(const QString &name, const QString &caption, const QStr
 } // namespace
 
 TfMain::TfMain(const ClientSettings &settings, const QString &appPath, QWidget *parent)
-    : QMainWindow(parent), Settings(settings)
+    : QMainWindow(parent), AppPath(appPath.isEmpty() ? programFolder() : appPath), Settings(settings)
 {
-    m_programFolder = appPath.isEmpty() ? programFolder() : appPath;
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Klipora   :-)    1.0"));
     setWindowIcon(programIcon());
@@ -360,21 +359,21 @@ void TfMain::createDetailsPanel()
 
 void TfMain::connectCommands()
 {
+    using platform::ui::guarded;
     using Handler = void (TfMain::*)(QObject *);
     const auto onClick = [this](QAbstractButton *button, Handler handler) {
         connect(button, &QAbstractButton::clicked, this,
-                [this, button, handler] { platform::ui::guard([&] { (this->*handler)(button); }); });
+                guarded([this, button, handler](bool) { (this->*handler)(button); }));
     };
     const auto onTrigger = [this](QAction *action, Handler handler) {
         connect(action, &QAction::triggered, this,
-                [this, action, handler] { platform::ui::guard([&] { (this->*handler)(action); }); });
+                guarded([this, action, handler](bool) { (this->*handler)(action); }));
     };
 
     onClick(btnsearch, &TfMain::btnsearchClick);
     onClick(btndur, &TfMain::btndurClick);
-    connect(cxsearch, &platform::ui::TextBox::keyDown, this, [this](int key, Qt::KeyboardModifiers shift) {
-        platform::ui::guard([&] { cxsearchKeyDown(cxsearch, key, shift); });
-    });
+    connect(cxsearch, &platform::ui::TextBox::keyDown, this,
+            guarded([this](int key, Qt::KeyboardModifiers shift) { cxsearchKeyDown(cxsearch, key, shift); }));
     onClick(dxBarButton1, &TfMain::dxBarButton1Click);
     onClick(btntop, &TfMain::btntopClick);
     onClick(dxinfo, &TfMain::dxinfoClick);
@@ -413,12 +412,10 @@ void TfMain::connectCommands()
     onTrigger(dxBarButton3, &TfMain::dxBarButton3Click);
     onTrigger(dxBarButton8, &TfMain::dxBarButton8Click);
     onTrigger(dxBarButton16, &TfMain::dxBarButton16Click);
-    connect(cxFriend, &platform::ui::ComboBox::changed, this,
-            [this] { platform::ui::guard([this] { cxFriendChange(cxFriend); }); });
+    connect(cxFriend, &platform::ui::ComboBox::changed, this, guarded([this] { cxFriendChange(cxFriend); }));
     onClick(dxBarButton31, &TfMain::dxBarButton31Click);
 
-    connect(cxthumb, &platform::ui::Picture::clicked, this,
-            [this] { platform::ui::guard([this] { cxthumbClick(cxthumb); }); });
+    connect(cxthumb, &platform::ui::Picture::clicked, this, guarded([this] { cxthumbClick(cxthumb); }));
     onClick(btnuserinfo, &TfMain::btnuserinfoClick);
     onClick(btnuservideo, &TfMain::btnuservideoClick);
     onClick(btntagsearch, &TfMain::btntagsearchClick);
@@ -432,7 +429,6 @@ void TfMain::connectCommands()
 void TfMain::FormCreate(QObject *)
 {
     CurrentVid = DefaultVideoId;
-    AppPath = m_programFolder;
     ListMode = 0;
     SearchThumbs = true;
     SiteBase.clear();

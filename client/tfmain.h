@@ -43,8 +43,7 @@ class TfMain : public QMainWindow
 
 public:
     // appPath is the program folder with its trailing "/"; empty means the folder of the program file.
-    explicit TfMain(const ClientSettings &settings = ClientSettings::fromEnvironment(), const QString &appPath = {},
-                    QWidget *parent = nullptr);
+    explicit TfMain(const ClientSettings &settings, const QString &appPath = {}, QWidget *parent = nullptr);
     ~TfMain() override;
 
     // The folder of the program file, with its trailing "/".
@@ -170,7 +169,7 @@ public:
     void dxBarButton37Click(QObject *Sender);
 
     // Result list (tfmain_list.cpp).
-    void Vekle(Video video);
+    void Vekle(const Video &video);
     void lvItemThumbnailDraw(QObject *Sender, int Item, QPainter &ACanvas, const QRect &ARect, bool &DoDefault);
     void dxBarButton27Click(QObject *Sender);
     void dxBarButton28Click(QObject *Sender);
@@ -252,7 +251,6 @@ private:
     void connectCommands();
     void openDatabase();
 
-    QString m_programFolder;
     bool m_restyling = false;   // the window is shown again after a change of its style, not shown anew
 
     // ---- Result list section: members and helpers of the result list go here. ----

@@ -19,12 +19,12 @@ void TfMain::setUpList()
     connect(lv, &platform::ListView::thumbnailDrawFailed, this,
             [](const QString &message) { platform::ui::Application::handleException(message); });
     connect(lv, &platform::ListView::itemClick, this,
-            [this](int item) { platform::ui::guard([&] { lvItemClick(lv, item); }); });
+            platform::ui::guarded([this](int item) { lvItemClick(lv, item); }));
     connect(lv, &platform::ListView::itemDblClick, this,
-            [this](int item) { platform::ui::guard([&] { lvItemDblClick(lv, item); }); });
+            platform::ui::guarded([this](int item) { lvItemDblClick(lv, item); }));
 }
 
-void TfMain::Vekle(Video video)
+void TfMain::Vekle(const Video &video)
 {
     ::Vekle(*lv, video);
 }

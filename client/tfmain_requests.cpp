@@ -78,7 +78,7 @@ void TfMain::listRequest(const QString &url, bool paged)
         for (int page = 1; page <= service::maxPages; ++page) {
             if (paged && StopFlag)
                 return;
-            PageEnd end = PageEnd::Read; // the frame closes xmldoc before each download
+            PageEnd end = PageEnd::Read; // how the reading of this page ended; decides whether another follows
             service::runAnswerRequest(paged ? service::pagedUrl(url, page) : url, answerFile(service::answerfile::list),
                                       xmldoc, [&] {
                 // A stop that came before the answer was opened; downloads process no messages, so it is rare.
@@ -101,7 +101,6 @@ void TfMain::listRequest(const QString &url, bool paged)
                 processRequestMessages(ticket);
             });
             if (end == PageEnd::NoVideo) {
-                showSearchRunning(false);
                 pb->setCaption(QStringLiteral("No Video Found"));
                 return;
             }
@@ -194,6 +193,8 @@ void TfMain::btndurClick(QObject *)
 
 void TfMain::cxsearchKeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers)
 {
+    // Enter is refused while StopFlag is set, which stays set after a search reached its total or was stopped,
+    // until the next request starts.
     if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && !StopFlag)
         btnsearchClick(Sender);
 }

@@ -4,6 +4,7 @@
 // connection: the floor that one request after another allows. Each is measured several times, interleaved,
 // after one untimed fill that warms the stand-in's caches.
 
+#include "client/list/listslots.h"
 #include "client/service/downloadtofile.h"
 #include "client/service/serviceurls.h"
 #include "client/tfmain.h"
@@ -30,6 +31,12 @@ namespace {
 
 constexpr int Videos = 1000;
 constexpr int Rounds = 5;
+// Figures from a build with assertions on are no guide to the program's speed: the report says which this is.
+#ifdef NDEBUG
+constexpr char BuildKind[] = "release build";
+#else
+constexpr char BuildKind[] = "debug build (assertions on)";
+#endif
 
 qint64 peakResidentKiB()
 {
@@ -164,7 +171,7 @@ int main(int argc, char **argv)
     for (int page = 1; page <= service::maxPages; ++page)
         urls.append(service::pagedUrl(request, page));
     for (int i = 0; i < window.lv->count(); ++i)
-        urls.append(window.lv->slot(i, 11));
+        urls.append(window.lv->slot(i, SlotThumbnail));
 
     // Shown, the list paints an item at every addition and at every processing of messages, as a user sees
     // it; hidden, the same fill without those paints.
@@ -188,8 +195,8 @@ int main(int argc, char **argv)
     }
 
     const double floor = median(floors);
-    std::printf("search_fill: %d videos, %lld URLs, stand-in process on %s, release build, offscreen\n", Videos,
-                static_cast<long long>(urls.size()), qPrintable(host));
+    std::printf("search_fill: %d videos, %lld URLs, stand-in process on %s, %s, offscreen\n", Videos,
+                static_cast<long long>(urls.size()), qPrintable(host), BuildKind);
     std::printf("  fill, window shown:                 median %5.0f ms  [%s]  ratio %.2f\n", median(shownFills),
                 qPrintable(joined(shownFills)), median(shownFills) / floor);
     std::printf("    of which in DownloadToFile:       median %5.0f ms  [%s]\n", median(shownDownloads),

@@ -40,10 +40,8 @@ void runAnswerRequest(const QString &url, const QString &answerPath, platform::x
 {
     document.setActive(false);
     const CleanUp cleanUp(answerPath, document);
-    if (!DownloadToFile(url, answerPath)) {
-        platform::ui::setScreenCursor(platform::ui::ScreenCursor::Default);
+    if (!DownloadToFile(url, answerPath))
         throw platform::Failure(QString::fromLatin1(internetProblemText));
-    }
     if (!QFile::exists(answerPath))
         throw platform::Failure(QString::fromLatin1(answerFileErrorText));
     document.setFileName(answerPath);

@@ -31,8 +31,8 @@ TfSettings::TfSettings(QWidget *parent) : QDialog(parent)
     setTabOrder(chthumb, cxButton1);
     setTabOrder(cxButton1, cxButton2);
 
-    connect(cxButton1, &QPushButton::clicked, this, [this] { platform::ui::guard([this] { cxButton1Click(cxButton1); }); });
-    connect(cxButton2, &QPushButton::clicked, this, [this] { platform::ui::guard([this] { cxButton2Click(cxButton2); }); });
+    connect(cxButton1, &QPushButton::clicked, this, platform::ui::guarded([this](bool) { cxButton1Click(cxButton1); }));
+    connect(cxButton2, &QPushButton::clicked, this, platform::ui::guarded([this](bool) { cxButton2Click(cxButton2); }));
 
     centreOnScreen(*this);
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/listview/listview.h"
 #include "platform/ui/messagerecorder.h"
 #include "platform/ui/screencursor.h"
+#include "tests/support/closedport.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -40,23 +41,11 @@ struct Row
 class Window
 {
 public:
-    Window(const QList<Row> &favorites, const QList<Row> &history)
+    // False when a step of the set-up failed; that step has failed the running test, which should return.
+    bool open(const QList<Row> &favorites, const QList<Row> &history)
     {
-        QVERIFY(m_dir.isValid());
-        appPath = m_dir.path() + u'/';
-        QVERIFY(QDir(appPath).mkdir(QStringLiteral("Temp")));
-        QVERIFY(data::createDatabase(data::schemaPath(), appPath + QStringLiteral("varnelo.mdb")));
-        fillDatabase(favorites, history);
-
-        ClientSettings settings;
-        settings.serviceHost = settings.feedHost = settings.siteHost = QStringLiteral("127.0.0.1:9");
-        settings.devId = QStringLiteral("testdevid00");
-        w = std::make_unique<TfMain>(settings, appPath);
-        QVERIFY(boxes.errors().isEmpty());
-        QVERIFY(w->tfav.Active() && w->thist.Active());
-        w->lv->resize(520, 420);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        setUp(favorites, history);
+        return !QTest::currentTestFailed();
     }
 
     // What the favorites and history listings do: one item per row, tied to its row.
@@ -110,6 +99,29 @@ private:
         QSqlDatabase::removeDatabase(name);
     }
 
+    void setUp(const QList<Row> &favorites, const QList<Row> &history)
+    {
+        QVERIFY(m_dir.isValid());
+        appPath = m_dir.path() + u'/';
+        QVERIFY(QDir(appPath).mkdir(QStringLiteral("Temp")));
+        QVERIFY(data::createDatabase(data::schemaPath(), appPath + QStringLiteral("varnelo.mdb")));
+        fillDatabase(favorites, history);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The start-up page is asked of a closed port, which refuses at once.
+        ClientSettings settings;
+        settings.serviceHost = settings.feedHost = settings.siteHost =
+            QStringLiteral("127.0.0.1:%1").arg(testsupport::closedPort());
+        settings.devId = QStringLiteral("testdevid00");
+        w = std::make_unique<TfMain>(settings, appPath);
+        QVERIFY(boxes.errors().isEmpty());
+        QVERIFY(w->tfav.Active() && w->thist.Active());
+        w->lv->resize(520, 420);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -149,7 +161,9 @@ void TestTfMainList::styleHandlers()
 {
     QFETCH(QString, action);
     QFETCH(platform::ListStyle, style);
-    Window win({}, {});
+    Window win;
+    if (!win.open({}, {}))
+        return;
     TfMain &w = *win.w;
     writeFile(win.thumbnail(0), jpegOf(Qt::red));
     // Start from a style other than the one under test, with nothing drawn yet.
@@ -178,7 +192,9 @@ void TestTfMainList::styleHandlers()
 
 void TestTfMainList::styleSwitchDrawsFromTheCache()
 {
-    Window win({}, {});
+    Window win;
+    if (!win.open({}, {}))
+        return;
     TfMain &w = *win.w;
     for (int n = 0; n < 3; ++n) {
         writeFile(win.thumbnail(n), jpegOf(n == 1 ? Qt::blue : Qt::red));
@@ -237,7 +253,9 @@ void TestTfMainList::thumbnailDraw()
     QFETCH(bool, greenLater);
 
     const Row row{QStringLiteral("row"), QStringLiteral("vidrow00000"), img};
-    Window win(listMode == 1 ? QList<Row>{row} : QList<Row>{}, listMode == 2 ? QList<Row>{row} : QList<Row>{});
+    Window win;
+    if (!win.open(listMode == 1 ? QList<Row>{row} : QList<Row>{}, listMode == 2 ? QList<Row>{row} : QList<Row>{}))
+        return;
     TfMain &w = *win.w;
     w.SearchThumbs = searchThumbs;
     if (listMode == 0) {
@@ -277,7 +295,9 @@ void TestTfMainList::rowTieWithTheDatasetElsewhere()
     QList<Row> rows;
     for (int n = 0; n < 3; ++n)
         rows.append({QStringLiteral("row %1").arg(n), QStringLiteral("vid%1").arg(n), jpegOf(colours[n])});
-    Window win(rows, {});
+    Window win;
+    if (!win.open(rows, {}))
+        return;
     TfMain &w = *win.w;
     // Listed while nothing is drawn, as a long list whose later items come into view only afterwards.
     w.lv->setView(platform::ListStyle::Report);
@@ -298,7 +318,9 @@ void TestTfMainList::rowTieWithTheDatasetElsewhere()
 
 void TestTfMainList::rowsGoneAfterClearingHistory()
 {
-    Window win({}, {{QStringLiteral("seen"), QStringLiteral("vidseen0000"), jpegOf(Qt::red)}});
+    Window win;
+    if (!win.open({}, {{QStringLiteral("seen"), QStringLiteral("vidseen0000"), jpegOf(Qt::red)}}))
+        return;
     TfMain &w = *win.w;
     w.lv->setView(platform::ListStyle::Report);
     win.list(2);
@@ -316,7 +338,9 @@ void TestTfMainList::rowsGoneAfterClearingHistory()
 
 void TestTfMainList::paintFailureGoesToTheErrorHandlerAfterThePaint()
 {
-    Window win({}, {});
+    Window win;
+    if (!win.open({}, {}))
+        return;
     TfMain &w = *win.w;
     Video video;
     video.id = QStringLiteral("vid00000000");
@@ -331,7 +355,9 @@ void TestTfMainList::paintFailureGoesToTheErrorHandlerAfterThePaint()
 
 void TestTfMainList::vekleAddsThroughTheWindow()
 {
-    Window win({}, {});
+    Window win;
+    if (!win.open({}, {}))
+        return;
     TfMain &w = *win.w;
     Video video;
     video.title = QStringLiteral("title");
@@ -348,7 +374,9 @@ void TestTfMainList::vekleAddsThroughTheWindow()
 
 void TestTfMainList::reportColumnsOverTheirFields()
 {
-    Window win({}, {});
+    Window win;
+    if (!win.open({}, {}))
+        return;
     TfMain &w = *win.w;
     Video video{QStringLiteral("A title"), QStringLiteral("1234"),      QStringLiteral("4.5"),
                 QStringLiteral("17"),      QStringLiteral("215"),       QStringLiteral("someone"),
