@@ -1,4 +1,4 @@
-#include "bodysource.h"
+#include "standin/bodysource.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "catalogue.h"
+#include "standin/catalogue.h"
 
-#include "flvfile.h"
-#include "mix.h"
-#include "thumbnail.h"
+#include "standin/flvfile.h"
+#include "standin/mix.h"
+#include "standin/thumbnail.h"
 
 #include <QDateTime>
 #include <QMutexLocker>
@@ -142,7 +142,7 @@ int ratingHundredths(const Video &video)
 } // namespace
 
 Catalogue::Catalogue(int videoCount, quint32 seed)
-    : m_seed(seed), m_base(mix64(quint64(seed) * 0x100000001B3ULL + 0x5EED))
+    : m_base(mix64(quint64(seed) * 0x100000001B3ULL + 0x5EED))
 {
     buildUsers();
     const int count = qBound(0, videoCount, maxVideos);

@@ -58,7 +58,6 @@ public:
 
     Catalogue(int videoCount, quint32 seed);
 
-    quint32 seed() const { return m_seed; }
     int size() const { return int(m_videos.size()); }
     const Video &video(int index) const { return m_videos.at(index); }
     int indexOf(const QString &videoId) const { return m_byId.value(videoId, -1); }
@@ -97,7 +96,6 @@ private:
     QList<int> topBy(QList<int> order, int count) const;
     QByteArray cached(QHash<int, QByteArray> &cache, int index, QByteArray (*make)(int)) const;
 
-    quint32 m_seed;
     quint64 m_base;
     QList<Video> m_videos;
     QHash<QString, int> m_byId;

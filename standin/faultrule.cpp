@@ -1,6 +1,6 @@
-#include "faultrule.h"
+#include "standin/faultrule.h"
 
-#include "querystring.h"
+#include "standin/querystring.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "flvfile.h"
+#include "standin/flvfile.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "gzipbody.h"
+#include "standin/gzipbody.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bodysource.h"
+#include "standin/bodysource.h"
 
 namespace standin {
 

@@ -1,10 +1,10 @@
-#include "httpconnection.h"
+#include "standin/httpconnection.h"
 
-#include "faultrule.h"
-#include "httprequest.h"
-#include "querystring.h"
-#include "router.h"
-#include "serverstate.h"
+#include "standin/faultrule.h"
+#include "standin/httprequest.h"
+#include "standin/querystring.h"
+#include "standin/router.h"
+#include "standin/serverstate.h"
 
 #include <QTcpSocket>
 
@@ -27,17 +27,25 @@ HttpConnection::HttpConnection(QTcpSocket *socket, int serial, ServerState &stat
     // While an answer is sent, further requests wait in a bounded socket buffer.
     m_socket->setReadBufferSize(RequestHeadParser::maxHeadBytes + 1024);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequests);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpConnection::pump);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        m_stall.start();
+        pump();
+    });
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleTimeoutMs);
     connect(&m_idle, &QTimer::timeout, this, [this] {
-        if (m_lingering) {
-            m_socket->abort();
-            deleteLater();
-        } else if (!m_busy) {
+        if (m_lingering)
+            drop();
+        else if (!m_busy)
             closeConnection();
-        }
+    });
+    // Covers an answer being sent and a closing connection alike: both wait on the client to take their bytes.
+    m_stall.setSingleShot(true);
+    m_stall.setInterval(m_state.stallTimeoutMs());
+    connect(&m_stall, &QTimer::timeout, this, [this] {
+        if (m_socket->bytesToWrite() > 0)
+            drop();
     });
     m_idle.start();
     readRequests();
@@ -126,7 +134,8 @@ void HttpConnection::answer(const HttpRequest &request)
     }
 
     const QByteArray path = targetPath(request.target);
-    const std::optional<FaultRule> fault = m_state.takeFault(path, QueryString::fromTarget(request.target));
+    const QueryString query = QueryString::fromTarget(request.target);
+    const std::optional<FaultRule> fault = m_state.takeFault(path, query);
     RouteContext context = m_state.context();
     if (fault && fault->kind == FaultKind::WrongTotal)
         context.total.text = fault->total;
@@ -134,7 +143,7 @@ void HttpConnection::answer(const HttpRequest &request)
         context.total.omit = true;
 
     const bool replaced = fault && (fault->kind == FaultKind::Status || fault->kind == FaultKind::CloseWithoutAnswer);
-    Response response = replaced ? Response() : route(request, context);
+    Response response = replaced ? Response() : route(request, path, query, context);
     if (fault)
         applyFault(response, *fault);
     begin(std::move(response), head, request.keepAlive());
@@ -157,7 +166,7 @@ void HttpConnection::begin(Response response, bool headOnly, bool keepAlive)
     head += "Content-Length: " + QByteArray::number(m_response.length) + "\r\n";
     head += m_keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     head += "Server: klipora-standin\r\n\r\n";
-    m_socket->write(head);
+    send(head);
 
     m_next = m_response.offset;
     m_end = m_response.offset + (headOnly ? 0 : m_response.length);
@@ -194,7 +203,7 @@ void HttpConnection::pump()
         const qint64 take = qMin(chunkSize, m_pieceEnd - m_next);
         QByteArray chunk(take, Qt::Uninitialized);
         m_response.body->read(m_next, chunk.data(), take);
-        if (m_socket->write(chunk) != take) {
+        if (!send(chunk)) {
             closeConnection();
             return;
         }
@@ -257,6 +266,19 @@ void HttpConnection::halfClose()
 {
     m_halfClosed = true;
     ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+}
+
+bool HttpConnection::send(const QByteArray &bytes)
+{
+    if (!m_stall.isActive())
+        m_stall.start();
+    return m_socket->write(bytes) == bytes.size();
+}
+
+void HttpConnection::drop()
+{
+    m_socket->abort();
+    deleteLater();
 }
 
 } // namespace standin

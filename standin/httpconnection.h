@@ -1,6 +1,6 @@
 #pragma once
 
-#include "response.h"
+#include "standin/response.h"
 
 #include <QObject>
 #include <QTimer>
@@ -13,7 +13,9 @@ class ServerState;
 
 // One client connection: reads request heads (bounded), answers them one after the other on the same
 // connection while the client keeps it alive, and streams bodies as the socket takes them, so that a body of
-// any size passes through a small buffer. Lives in the server's thread.
+// any size passes through a small buffer. A client that takes none of the bytes waiting for it within the
+// stall time is dropped, whether an answer is being sent or the connection is closing. Lives in the server's
+// thread.
 class HttpConnection : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,8 @@ private:
     void closeConnection();
     void lingerAndClose();
     void halfClose();
+    bool send(const QByteArray &bytes);
+    void drop();
 
     QTcpSocket *m_socket;
     int m_serial;
@@ -48,6 +52,7 @@ private:
     bool m_lingering = false;  // answered and refused: reading and dropping what the client still sends
     bool m_halfClosed = false;
     QTimer m_idle;
+    QTimer m_stall; // runs from the first byte queued for the client, restarted whenever it takes some
 
     // The answer being sent.
     Response m_response;

@@ -1,4 +1,4 @@
-#include "httprequest.h"
+#include "standin/httprequest.h"
 
 namespace standin {
 

@@ -16,8 +16,8 @@
 // until its standard input is a pipe and the other end closes it (its parent went away). The service host
 // is 127.0.0.1:PORT (also the program's web site) and the feed host is localhost:PORT.
 
-#include "faultrule.h"
-#include "standinserver.h"
+#include "standin/faultrule.h"
+#include "standin/standinserver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

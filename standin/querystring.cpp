@@ -1,4 +1,4 @@
-#include "querystring.h"
+#include "standin/querystring.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
-#include "recordedrequest.h"
+#include "standin/recordedrequest.h"
 
-#include "querystring.h"
+#include "standin/querystring.h"
 
 namespace standin {
 

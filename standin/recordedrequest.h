@@ -1,6 +1,6 @@
 #pragma once
 
-#include "httprequest.h"
+#include "standin/httprequest.h"
 
 namespace standin {
 

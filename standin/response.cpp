@@ -1,4 +1,4 @@
-#include "response.h"
+#include "standin/response.h"
 
 namespace standin {
 

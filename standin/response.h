@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bodysource.h"
-#include "httprequest.h"
+#include "standin/bodysource.h"
+#include "standin/httprequest.h"
 
 namespace standin {
 

@@ -1,9 +1,9 @@
-#include "restanswer.h"
+#include "standin/restanswer.h"
 
-#include "catalogue.h"
-#include "querystring.h"
-#include "serviceurls.h"
-#include "xmltext.h"
+#include "standin/catalogue.h"
+#include "standin/querystring.h"
+#include "standin/serviceurls.h"
+#include "standin/xmltext.h"
 
 #include <QXmlStreamWriter>
 

@@ -1,13 +1,13 @@
-#include "router.h"
+#include "standin/router.h"
 
-#include "catalogue.h"
-#include "faultrule.h"
-#include "gzipbody.h"
-#include "querystring.h"
-#include "rssfeed.h"
-#include "serviceurls.h"
-#include "sitepages.h"
-#include "syntheticbody.h"
+#include "standin/catalogue.h"
+#include "standin/faultrule.h"
+#include "standin/gzipbody.h"
+#include "standin/querystring.h"
+#include "standin/rssfeed.h"
+#include "standin/serviceurls.h"
+#include "standin/sitepages.h"
+#include "standin/syntheticbody.h"
 
 namespace standin {
 
@@ -156,11 +156,9 @@ Response servicePath(const HttpRequest &request, const QByteArray &path, const Q
 
 } // namespace
 
-Response route(const HttpRequest &request, const RouteContext &context)
+Response route(const HttpRequest &request, const QByteArray &path, const QueryString &query,
+               const RouteContext &context)
 {
-    const QByteArray path = targetPath(request.target);
-    const QueryString query = QueryString::fromTarget(request.target);
-
     if (hostName(request.header("Host")) != hostName(context.feedHost))
         return servicePath(request, path, query, context);
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bodysource.h"
-#include "response.h"
-#include "restanswer.h"
+#include "standin/bodysource.h"
+#include "standin/response.h"
+#include "standin/restanswer.h"
 
 #include <QString>
 
@@ -13,6 +13,7 @@ namespace standin {
 class Catalogue;
 struct FaultRule;
 struct HttpRequest;
+class QueryString;
 
 // What one request is answered from: a snapshot of the server's settings taken when it arrived.
 struct RouteContext
@@ -26,8 +27,10 @@ struct RouteContext
     TotalOverride total;
 };
 
-// Answers a GET or HEAD request by its Host header and path.
-Response route(const HttpRequest &request, const RouteContext &context);
+// Answers a GET or HEAD request by its Host header and path; path and query are those of request.target,
+// which the caller has parsed already.
+Response route(const HttpRequest &request, const QByteArray &path, const QueryString &query,
+               const RouteContext &context);
 
 // Applies a fault to the answer a request would have had.
 void applyFault(Response &response, const FaultRule &fault);

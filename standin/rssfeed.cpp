@@ -1,7 +1,7 @@
-#include "rssfeed.h"
+#include "standin/rssfeed.h"
 
-#include "catalogue.h"
-#include "serviceurls.h"
+#include "standin/catalogue.h"
+#include "standin/serviceurls.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,8 +1,8 @@
-#include "serverstate.h"
+#include "standin/serverstate.h"
 
-#include "catalogue.h"
-#include "gzipbody.h"
-#include "syntheticbody.h"
+#include "standin/catalogue.h"
+#include "standin/gzipbody.h"
+#include "standin/syntheticbody.h"
 
 #include <QMutexLocker>
 
@@ -54,6 +54,18 @@ void ServerState::setVideoSize(qint64 bytes)
 {
     QMutexLocker lock(&m_mutex);
     m_videoSize = qMax<qint64>(0, bytes);
+}
+
+void ServerState::setStallTimeout(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_stallTimeoutMs = qMax(1, ms);
+}
+
+int ServerState::stallTimeoutMs() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_stallTimeoutMs;
 }
 
 void ServerState::addFault(const FaultRule &fault)

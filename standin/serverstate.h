@@ -1,8 +1,8 @@
 #pragma once
 
-#include "faultrule.h"
-#include "recordedrequest.h"
-#include "router.h"
+#include "standin/faultrule.h"
+#include "standin/recordedrequest.h"
+#include "standin/router.h"
 
 #include <QMutex>
 
@@ -12,11 +12,15 @@ class Catalogue;
 class QueryString;
 
 // Everything a running server shares between the thread that configures it and the thread that serves:
-// the catalogue, the switches, the faults and the request record. Every member is guarded by one mutex.
+// the catalogue, the switches, the faults and the request record. Every member is guarded by m_mutex, except
+// the cached gzip body, which has a mutex of its own so that working it out holds up no other request.
 class ServerState
 {
 public:
     static constexpr qsizetype maxRecorded = 100000; // the oldest entries go first
+    // How long bytes may wait for a client that takes none of them before its connection is dropped: a client
+    // that stops reading mid-answer would otherwise hold the connection, and the bytes queued for it, for ever.
+    static constexpr int defaultStallTimeoutMs = 30000;
 
     ServerState();
 
@@ -29,6 +33,8 @@ public:
     std::shared_ptr<const Catalogue> catalogue() const;
     void setGzip(bool on);
     void setVideoSize(qint64 bytes);
+    void setStallTimeout(int ms); // for connections accepted from then on
+    int stallTimeoutMs() const;
 
     void addFault(const FaultRule &fault);
     void clearFaults();
@@ -50,6 +56,7 @@ private:
     std::shared_ptr<const Catalogue> m_catalogue;
     bool m_gzip = false;
     qint64 m_videoSize = 0;
+    int m_stallTimeoutMs = defaultStallTimeoutMs;
     QList<FaultRule> m_faults;
     QList<int> m_faultUses;
     QList<RecordedRequest> m_requests;

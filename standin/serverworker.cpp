@@ -1,7 +1,7 @@
-#include "serverworker.h"
+#include "standin/serverworker.h"
 
-#include "httpconnection.h"
-#include "serverstate.h"
+#include "standin/httpconnection.h"
+#include "standin/serverstate.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -1,8 +1,8 @@
-#include "sitepages.h"
+#include "standin/sitepages.h"
 
-#include "catalogue.h"
-#include "querystring.h"
-#include "serviceurls.h"
+#include "standin/catalogue.h"
+#include "standin/querystring.h"
+#include "standin/serviceurls.h"
 
 namespace standin {
 

@@ -1,7 +1,7 @@
-#include "standinserver.h"
+#include "standin/standinserver.h"
 
-#include "serverstate.h"
-#include "serverworker.h"
+#include "standin/serverstate.h"
+#include "standin/serverworker.h"
 
 #include <QThread>
 
@@ -103,6 +103,11 @@ void StandinServer::setGzip(bool on)
 void StandinServer::setVideoSize(qint64 bytes)
 {
     m_state->setVideoSize(bytes);
+}
+
+void StandinServer::setStallTimeout(int ms)
+{
+    m_state->setStallTimeout(ms);
 }
 
 void StandinServer::addFault(const FaultRule &fault)

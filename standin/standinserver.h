@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalogue.h"
-#include "faultrule.h"
-#include "recordedrequest.h"
+#include "standin/catalogue.h"
+#include "standin/faultrule.h"
+#include "standin/recordedrequest.h"
 
 #include <QString>
 
@@ -53,6 +53,9 @@ public:
 
     void setGzip(bool on);             // /get_video answers gzip-encoded
     void setVideoSize(qint64 bytes);   // 0: each video's small FLV; else a synthetic body of that size
+    // How long a connection may hold bytes that its client takes none of before it is dropped (default
+    // ServerState::defaultStallTimeoutMs); connections accepted from then on use it.
+    void setStallTimeout(int ms);
 
     void addFault(const FaultRule &fault); // the first matching fault, in the order added, applies
     void clearFaults();

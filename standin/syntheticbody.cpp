@@ -1,6 +1,6 @@
-#include "syntheticbody.h"
+#include "standin/syntheticbody.h"
 
-#include "mix.h"
+#include "standin/mix.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "thumbnail.h"
+#include "standin/thumbnail.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,4 +1,4 @@
-#include "xmltext.h"
+#include "standin/xmltext.h"
 
 namespace standin {
 

@@ -6,7 +6,7 @@
 #include "platform/ui/listview/listview.h"
 #include "platform/ui/progressitem.h"
 #include "platform/ui/textbox.h"
-#include "standinserver.h"
+#include "standin/standinserver.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,5 +1,7 @@
 #include "rawhttpclient.h"
 
+#include <sys/ioctl.h>
+
 namespace {
 
 constexpr int waitMs = 10000;
@@ -84,4 +86,12 @@ bool RawHttpClient::waitClosed()
     while (fill()) {
     }
     return m_closed && m_buffer.isEmpty();
+}
+
+qint64 RawHttpClient::unreadInSystem() const
+{
+    int count = 0;
+    if (::ioctl(int(m_socket.socketDescriptor()), FIONREAD, &count) != 0)
+        return -1;
+    return count;
 }

@@ -35,6 +35,8 @@ public:
     RawResponse get(const QByteArray &target, const QByteArray &host, const QByteArray &extraHeaders = {});
     // True when the server closes the connection without sending anything more.
     bool waitClosed();
+    // Bytes that arrived and wait in the system, not yet read by this client.
+    qint64 unreadInSystem() const;
 
 private:
     bool fill();

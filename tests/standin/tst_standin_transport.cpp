@@ -1,10 +1,11 @@
 // The stand-in's transport: the redirect and the download token, ranges and gzip, the synthetic body, every
-// fault switch, the request record, kept-alive connections and bad input.
+// fault switch, the request record, kept-alive connections, a client that stops reading and bad input.
 
 #include "gunzip.h"
 #include "rawhttpclient.h"
 
 #include "standin/catalogue.h"
+#include "standin/serverstate.h"
 #include "standin/standinserver.h"
 #include "standin/syntheticbody.h"
 
@@ -14,6 +15,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 using namespace standin;
@@ -57,6 +59,7 @@ private slots:
     void faultsCountedAndMatchedByQuery();
     void requestRecord();
     void keptAliveConnections();
+    void aClientThatStopsReadingIsDropped();
     void badInput_data();
     void badInput();
 
@@ -82,6 +85,7 @@ void StandinTransport::init()
     m_server.clearRequests();
     m_server.setGzip(false);
     m_server.setVideoSize(0);
+    m_server.setStallTimeout(ServerState::defaultStallTimeoutMs);
 }
 
 QByteArray StandinTransport::videoTarget(int index) const
@@ -472,6 +476,43 @@ void StandinTransport::keptAliveConnections()
     oldKept.send("GET /donate.asp HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
     QCOMPARE(oldKept.read().status, 200);
     QCOMPARE(oldKept.get("/donate.asp", host()).status, 200);
+}
+
+void StandinTransport::aClientThatStopsReadingIsDropped()
+{
+    // Far more than the buffers of both sides hold, so the answer stalls once they are full.
+    const qint64 videoSize = 128LL * 1024 * 1024;
+    const int stallMs = 100;
+    m_server.setVideoSize(videoSize);
+    m_server.setStallTimeout(stallMs);
+    RawHttpClient client(m_server.port());
+    client.request(videoTarget(0), host());
+
+    // Reads nothing until what arrives stops growing (the server can send no more), and then for some
+    // stall times longer.
+    QElapsedTimer waited;
+    waited.start();
+    QElapsedTimer steady;
+    steady.start();
+    qint64 arrived = -1;
+    while (steady.elapsed() < 4 * stallMs && waited.elapsed() < 20000) {
+        QThread::msleep(20);
+        const qint64 now = client.unreadInSystem();
+        QVERIFY(now >= 0);
+        if (now != arrived) {
+            arrived = now;
+            steady.restart();
+        }
+    }
+    QVERIFY(steady.elapsed() >= 4 * stallMs);
+
+    const RawResponse response = client.read();
+    QCOMPARE(response.status, 200);
+    QCOMPARE(response.announced, videoSize);
+    QVERIFY(response.closed);
+    QVERIFY2(response.body.size() < videoSize, "the whole body came: the server waited on the client");
+    // The server serves on.
+    QCOMPARE(RawHttpClient(m_server.port()).get("/donate.asp", host()).status, 200);
 }
 
 void StandinTransport::badInput_data()
