@@ -36,6 +36,7 @@ int ProgramMain(int argc, char *argv[])
     fUser = nullptr;
     fComment = nullptr;
     fSettings = nullptr;
+    fMain = nullptr;
     return result;
 }
 

@@ -273,6 +273,7 @@ private:
     void showSearchRunning(bool running);
     // Before a command's own request: sets StopFlag, lets messages be processed four times, closes xmldoc.
     void stopRunningRequest();
+    void popularVideos(const QString &timeRange);
     // The answer file of that name in the program folder.
     QString answerFile(const char *name) const;
     // ---- End of the service requests section. ----

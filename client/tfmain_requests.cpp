@@ -224,25 +224,29 @@ void TfMain::btnuservideoClick(QObject *)
     Search(ServiceUrls(Settings).rest(method::listByUser, {{QStringLiteral("user"), cxauth->text()}}));
 }
 
+void TfMain::popularVideos(const QString &timeRange)
+{
+    VidSearch(ServiceUrls(Settings).rest(method::listPopular, {{QStringLiteral("time_range"), timeRange}}));
+}
+
 void TfMain::dxBarButton17Click(QObject *)
 {
-    VidSearch(ServiceUrls(Settings).rest(method::listPopular, {{QStringLiteral("time_range"), QStringLiteral("day")}}));
+    popularVideos(QStringLiteral("day"));
 }
 
 void TfMain::dxBarButton18Click(QObject *)
 {
-    VidSearch(ServiceUrls(Settings).rest(method::listPopular, {{QStringLiteral("time_range"), QStringLiteral("week")}}));
+    popularVideos(QStringLiteral("week"));
 }
 
 void TfMain::dxBarButton19Click(QObject *)
 {
-    VidSearch(
-        ServiceUrls(Settings).rest(method::listPopular, {{QStringLiteral("time_range"), QStringLiteral("month")}}));
+    popularVideos(QStringLiteral("month"));
 }
 
 void TfMain::dxBarButton20Click(QObject *)
 {
-    VidSearch(ServiceUrls(Settings).rest(method::listPopular, {{QStringLiteral("time_range"), QStringLiteral("all")}}));
+    popularVideos(QStringLiteral("all"));
 }
 
 void TfMain::dxBarButton21Click(QObject *)
