@@ -1,4 +1,4 @@
-#include "client/settings.h"
+#include "client/service/settings.h"
 #include "client/tfmain.h"
 #include "client/windows/tfcomment.h"
 #include "client/windows/tfsettings.h"

@@ -1,10 +1,12 @@
 #include "client/tfmain.h"
 
 #include "client/artwork.h"
-#include "client/connectionstring.h"
-#include "client/geturltext.h"
+#include "client/list/resultlistfilltarget.h"
+#include "client/service/connectionstring.h"
+#include "client/service/geturltext.h"
+#include "client/service/listfill.h"
 #include "client/service/searchcategory.h"
-#include "client/startuppage.h"
+#include "client/service/startuppage.h"
 #include "client/windows/tfsettings.h"
 #include "client/windows/windowstyle.h"
 #include "platform/shell/browser.h"
@@ -108,6 +110,9 @@ TfMain::TfMain(const ClientSettings &settings, const QString &appPath, QWidget *
 
     connectCommands();
     setUpList();
+    m_fillTarget = std::make_unique<ResultListFillTarget>(*this, *lv, *pb, *btnsearch, *btndur);
+    m_fill = std::make_unique<const service::FillContext>(
+        service::FillContext{*m_fillTarget, xmldoc, ListRequests, StopFlag, ListMode, SearchThumbs, AppPath});
 
     platform::ui::guard([this] { FormCreate(this); });
 }

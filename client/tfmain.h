@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client/list/video.h"
 #include "client/service/requestsequence.h"
-#include "client/settings.h"
+#include "client/service/settings.h"
+#include "client/service/video.h"
 #include "dataaccess/tjordb.h"
 #include "dataaccess/tjordset.h"
 #include "platform/db/field.h"
@@ -11,6 +11,8 @@
 
 #include <QMainWindow>
 #include <QString>
+
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -23,6 +25,10 @@ class QRect;
 namespace platform {
 class ListView;
 }
+namespace service {
+class FillTarget;
+struct FillContext;
+} // namespace service
 namespace platform::ui {
 class Bar;
 class BarButton;
@@ -262,20 +268,13 @@ private:
     // Numbers the requests that share xmldoc, "youtube.xml" and lv (the list requests, the feeds, the friends
     // list); one that a newer one superseded ends quietly at its next message processing.
     service::RequestSequence ListRequests;
-    // Search (paged) or VidSearch (one page) (tfmain_requests.cpp).
-    void listRequest(const QString &url, bool paged);
-    // The children of one list answer into lv; found counts on across the pages of one request.
-    void fillList(const platform::xml::XmlNode &list, int total, int &found,
-                  const service::RequestSequence::Ticket &ticket);
-    // Processes waiting messages once; throws service::Superseded when a newer request started meanwhile.
-    void processRequestMessages(const service::RequestSequence::Ticket &ticket);
-    // "Stop" in the place of "Search" while a list request runs, and back.
-    void showSearchRunning(bool running);
+    // The window's widgets and state as every fill of the list sees them.
+    std::unique_ptr<service::FillTarget> m_fillTarget;
+    std::unique_ptr<const service::FillContext> m_fill;
     // Before a command's own request: sets StopFlag, lets messages be processed four times, closes xmldoc.
-    void stopRunningRequest();
+    // False when the window was closed or a newer request started meanwhile: the command then starts nothing.
+    [[nodiscard]] bool stopRunningRequest();
     void popularVideos(const QString &timeRange);
-    // The answer file of that name in the program folder.
-    QString answerFile(const char *name) const;
     // ---- End of the service requests section. ----
 };
 

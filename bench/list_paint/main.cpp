@@ -9,7 +9,7 @@
 #include "client/list/thumbnaildraw.h"
 #include "client/list/vekle.h"
 #include "platform/ui/listview/listview.h"
-#include "platform/ui/screencursor.h"
+#include "platform/ui/loop/screencursor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

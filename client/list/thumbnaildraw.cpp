@@ -2,10 +2,10 @@
 
 #include "client/list/cacheblock.h"
 #include "client/list/listslots.h"
-#include "client/list/thumbnailfile.h"
+#include "client/service/thumbnailfile.h"
 #include "platform/core/failure.h"
 #include "platform/ui/listview/listview.h"
-#include "platform/ui/screencursor.h"
+#include "platform/ui/loop/screencursor.h"
 
 #include <QBuffer>
 #include <QFile>

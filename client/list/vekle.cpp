@@ -1,7 +1,7 @@
 #include "client/list/vekle.h"
 
 #include "client/list/listslots.h"
-#include "client/list/unixtime.h"
+#include "client/service/unixtime.h"
 #include "platform/text/conversions.h"
 #include "platform/text/datetimeformat.h"
 #include "platform/ui/listview/listview.h"

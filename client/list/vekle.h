@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/list/video.h"
+#include "client/service/video.h"
 
 #include <QtGlobal>
 

@@ -3,7 +3,7 @@
 #include "client/service/downloadtofile.h"
 
 #include "platform/core/failure.h"
-#include "platform/ui/screencursor.h"
+#include "platform/ui/loop/screencursor.h"
 #include "platform/xml/xmldocument.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/settings.h"
+#include "client/service/settings.h"
 
 #include <QList>
 #include <QString>

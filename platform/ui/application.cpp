@@ -13,8 +13,6 @@ namespace platform::ui {
 namespace {
 
 QString applicationTitle;
-std::function<void(int)> processMessagesHook;
-int processMessagesCount = 0;
 
 // Ends the loop once the main window has been closed. The check runs after the close has been decided,
 // so a close that the window refuses leaves the program running.
@@ -64,13 +62,6 @@ int Application::run(QWidget &mainWindow)
     return QApplication::exec();
 }
 
-void Application::processMessages()
-{
-    if (processMessagesHook)
-        processMessagesHook(++processMessagesCount);
-    QCoreApplication::processEvents();
-}
-
 QString Application::errorText(const QString &message)
 {
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
@@ -86,19 +77,6 @@ void Application::handleException(const QString &message)
 void Application::showMessage(const QString &text)
 {
     messageSink().plainBox(applicationTitle, text);
-}
-
-ScopedProcessMessagesHook::ScopedProcessMessagesHook(std::function<void(int)> hook)
-    : m_previous(std::move(processMessagesHook)), m_previousCount(processMessagesCount)
-{
-    processMessagesHook = std::move(hook);
-    processMessagesCount = 0;
-}
-
-ScopedProcessMessagesHook::~ScopedProcessMessagesHook()
-{
-    processMessagesHook = std::move(m_previous);
-    processMessagesCount = m_previousCount;
 }
 
 } // namespace platform::ui

@@ -2,14 +2,12 @@
 
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 
 namespace platform::ui {
 
-// The application object's services: its title, the message loop, processing waiting messages on demand,
-// and the error handler that every failure a handler does not catch ends in.
+// The application object's services: its title, the message loop, and the error handler that every failure a
+// handler does not catch ends in.
 class Application
 {
 public:
@@ -22,9 +20,6 @@ public:
     // Runs the message loop until the main window is closed, even when other windows are still open.
     static int run(QWidget &mainWindow);
 
-    // Processes the messages waiting now, once. Handlers may run nested inside it.
-    static void processMessages();
-
     // The text the error handler shows for a failure's message: a full stop is appended when the last
     // character sorts after ".".
     static QString errorText(const QString &message);
@@ -34,21 +29,6 @@ public:
 
     // Shows a short confirmation in a plain box captioned with the title.
     static void showMessage(const QString &text);
-};
-
-// Calls a function inside every processMessages() for as long as the object lives; tests use it to act
-// at an exact point of a running command. The function gets the number of the call, counting from 1.
-class ScopedProcessMessagesHook
-{
-public:
-    explicit ScopedProcessMessagesHook(std::function<void(int)> hook);
-    ~ScopedProcessMessagesHook();
-    ScopedProcessMessagesHook(const ScopedProcessMessagesHook &) = delete;
-    ScopedProcessMessagesHook &operator=(const ScopedProcessMessagesHook &) = delete;
-
-private:
-    std::function<void(int)> m_previous;
-    int m_previousCount;
 };
 
 } // namespace platform::ui

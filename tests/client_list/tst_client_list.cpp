@@ -4,13 +4,13 @@
 #include "client/list/listslots.h"
 #include "client/list/resultlist.h"
 #include "client/list/thumbnaildraw.h"
-#include "client/list/thumbnailfile.h"
-#include "client/list/unixtime.h"
+#include "client/service/thumbnailfile.h"
+#include "client/service/unixtime.h"
 #include "client/list/vekle.h"
 #include "platform/core/failure.h"
 #include "platform/text/localeformats.h"
 #include "platform/ui/listview/listview.h"
-#include "platform/ui/screencursor.h"
+#include "platform/ui/loop/screencursor.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/listview/listview.h"
 #include "platform/ui/messagerecorder.h"
-#include "platform/ui/screencursor.h"
+#include "platform/ui/loop/screencursor.h"
 #include "tests/support/closedport.h"
 
 #include <QAbstractItemView>

@@ -7,7 +7,7 @@
 
 #include "platform/core/failure.h"
 #include "platform/net/recordingdownloader.h"
-#include "platform/ui/screencursor.h"
+#include "platform/ui/loop/screencursor.h"
 #include "platform/xml/xmldocument.h"
 #include "tests/support/failuretext.h"
 #include "tests/support/testfiles.h"

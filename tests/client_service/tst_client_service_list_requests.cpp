@@ -7,8 +7,9 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/listview/listview.h"
+#include "platform/ui/loop/messageloop.h"
 #include "platform/ui/progressitem.h"
-#include "platform/ui/screencursor.h"
+#include "platform/ui/loop/screencursor.h"
 #include "platform/ui/textbox.h"
 #include "tests/support/testfiles.h"
 
@@ -84,6 +85,9 @@ private slots:
     void stopSeenOnceAnswerOpened_data();
     void stopSeenOnceAnswerOpened();
     void closingWindowEndsRequest();
+    void stopStepOvertaken_data();
+    void stopStepOvertaken();
+    void clickShownBeforeTransfer();
     void childrenAndThumbnails_data();
     void childrenAndThumbnails();
     void commands_data();
@@ -196,7 +200,9 @@ void TestListRequests::totals_data()
     QTest::newRow("empty total") << "" << 3 << "No Video Found" << 0 << false << "";
     QTest::newRow("blank total") << "  " << 3 << "No Video Found" << 0 << false << "";
     QTest::newRow("zero") << "0" << 0 << "0/0 Video" << 0 << true << "";
-    QTest::newRow("negative") << "-4" << 3 << "-4/0 Video" << 0 << true << "";
+    // The service never counts below nothing: a negative total means that it found none.
+    QTest::newRow("negative") << "-4" << 3 << "No Video Found" << 0 << false << "";
+    QTest::newRow("minus one") << "-1" << 0 << "No Video Found" << 0 << false << "";
     QTest::newRow("reached on the page") << "2" << 3 << "2/1 Video" << 2 << true << "";
     QTest::newRow("not a number") << "12a" << 3 << "Finded" << 0 << false << "'12a' is not a valid integer value.";
     QTest::newRow("beyond 32 bits") << "4294967296" << 3 << "Finded" << 0 << false
@@ -469,6 +475,92 @@ void TestListRequests::closingWindowEndsRequest()
     QVERIFY(w.StopFlag);
     QVERIFY(f.boxes.boxes.isEmpty());
     verifyEnded(f);
+}
+
+void TestListRequests::stopStepOvertaken_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("close"); // else a newer request starts during the stop step
+
+    for (const char *command : {"btntagsearch", "btnrel", "btnuservideo", "dxBarButton23"}) {
+        QTest::addRow("%s, window closed", command) << command << true;
+        QTest::addRow("%s, newer request", command) << command << false;
+    }
+}
+
+// A command whose stop step lets messages be processed starts nothing once the window has been closed there,
+// or a newer request has started there: its request would page into a hidden window, or over the newer one.
+void TestListRequests::stopStepOvertaken()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, close);
+
+    MainWindowFixture f;
+    TfMain &w = f.window();
+    for (platform::ui::TextBox *box : {w.cxsearch, w.cxauth, w.cxuser})
+        box->setText("x");
+    w.cxtag->setText("x");
+    const QString featured = Rest + "youtube.videos.list_featured" + Dev;
+    f.downloader.setBody(featured, listAnswer("1", numberedVideos(0, 1, ThumbBase)));
+    w.show();
+    const ScopedProcessMessagesHook hook([&](int pass) {
+        if (pass != 1)
+            return;
+        if (close)
+            QVERIFY(w.close());
+        else
+            w.findChild<QAction *>("dxBarButton21")->trigger();
+    });
+
+    trigger(w, command);
+
+    QCOMPARE(requests(f), close ? QStringList() : QStringList{featured});
+    QCOMPARE(w.lv->count(), close ? 0 : 1);
+    QVERIFY(f.boxes.boxes.isEmpty());
+    verifyEnded(f);
+}
+
+// A page's transfer blocks the window; the swap of "Search" for "Stop" and the progress caption must be on screen
+// before it starts, or a slow service looks like a program that did not hear the click.
+void TestListRequests::clickShownBeforeTransfer()
+{
+    MainWindowFixture f;
+    TfMain &w = f.window();
+    const QString url = byTag("rock");
+    servePages(f.downloader, url, "60", {50, 10});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWidget *stopButton = w.btndur;
+    QWidget *caption = w.pb;
+    struct PaintLog : QObject
+    {
+        QList<QWidget *> painted;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted.append(static_cast<QWidget *>(watched));
+            return false;
+        }
+    } log;
+    stopButton->installEventFilter(&log);
+    for (QWidget *child : caption->findChildren<QWidget *>())
+        child->installEventFilter(&log);
+    QList<QString> seenAtTransfer; // per page: what had been painted, the caption then
+    f.downloader.setOnDownload([&](const QString &pageUrl) {
+        if (!pageUrl.contains(QLatin1StringView("/api2_rest?")))
+            return;
+        const bool stopPainted = log.painted.contains(stopButton) && stopButton->isVisible();
+        const bool captionPainted = std::any_of(log.painted.cbegin(), log.painted.cend(),
+                                                [caption](QWidget *p) { return caption->isAncestorOf(p); });
+        seenAtTransfer.append(QStringLiteral("%1 %2 %3").arg(stopPainted).arg(captionPainted).arg(w.pb->caption()));
+        log.painted.clear();
+    });
+    w.pb->setCaption("before");
+
+    run([&] { w.Search(url); });
+
+    QCOMPARE(seenAtTransfer, (QList<QString>{"1 1 before", "1 1 60/49 Video"}));
+    QCOMPARE(w.lv->count(), 60);
 }
 
 void TestListRequests::childrenAndThumbnails_data()

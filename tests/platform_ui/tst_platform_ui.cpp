@@ -6,9 +6,10 @@
 #include "platform/ui/filedialog.h"
 #include "platform/ui/glyphbutton.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/loop/messageloop.h"
 #include "platform/ui/messagerecorder.h"
 #include "platform/ui/progressitem.h"
-#include "platform/ui/screencursor.h"
+#include "platform/ui/loop/screencursor.h"
 #include "platform/ui/textbox.h"
 
 #include <QAbstractItemView>
@@ -166,15 +167,15 @@ void PlatformUiTest::processMessagesRunsWaitingWorkAndTheHook()
             ++queued;
             // Handlers may process messages themselves, nested inside the outer call.
             QMetaObject::invokeMethod(this, [&] { ++nested; }, Qt::QueuedConnection);
-            Application::processMessages();
+            platform::ui::processMessages();
         }, Qt::QueuedConnection);
         QCOMPARE(queued, 0);
-        Application::processMessages();
+        platform::ui::processMessages();
         QCOMPARE(queued, 1);
         QCOMPARE(nested, 1);
     }
     QCOMPARE(hookCalls, (QList<int>{1, 2}));
-    Application::processMessages();   // the hook is gone with its scope
+    platform::ui::processMessages();   // the hook is gone with its scope
     QCOMPARE(hookCalls.size(), 2);
 }
 

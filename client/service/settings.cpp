@@ -1,4 +1,4 @@
-#include "client/settings.h"
+#include "client/service/settings.h"
 
 #include <QProcessEnvironment>
 

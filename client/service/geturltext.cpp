@@ -1,4 +1,4 @@
-#include "client/geturltext.h"
+#include "client/service/geturltext.h"
 
 #include "platform/net/httpfetch.h"
 

@@ -1,4 +1,4 @@
-#include "client/startuppage.h"
+#include "client/service/startuppage.h"
 
 QStringList splitLines(const QString &text)
 {

@@ -1,4 +1,4 @@
-#include "client/connectionstring.h"
+#include "client/service/connectionstring.h"
 
 QString connectionString(const QString &appPath)
 {

@@ -1,4 +1,4 @@
-#include "client/list/thumbnailfile.h"
+#include "client/service/thumbnailfile.h"
 
 QString thumbnailFileName(const QString &appPath, const QString &number)
 {

@@ -1,4 +1,4 @@
-#include "client/list/unixtime.h"
+#include "client/service/unixtime.h"
 
 #include <QTimeZone>
 

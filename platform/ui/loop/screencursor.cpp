@@ -1,4 +1,4 @@
-#include "platform/ui/screencursor.h"
+#include "platform/ui/loop/screencursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

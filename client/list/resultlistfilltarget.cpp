@@ -1,0 +1,49 @@
+#include "client/list/resultlistfilltarget.h"
+
+#include "client/list/vekle.h"
+#include "platform/ui/barbutton.h"
+#include "platform/ui/listview/listview.h"
+#include "platform/ui/progressitem.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+void ResultListFillTarget::clearList()
+{
+    m_list.clear();
+}
+
+void ResultListFillTarget::addVideo(const Video &video, std::optional<quint64> rowTie)
+{
+    Vekle(m_list, video, rowTie);
+}
+
+void ResultListFillTarget::setProgressCaption(const QString &caption)
+{
+    m_progress.setCaption(caption);
+}
+
+void ResultListFillTarget::setProgressMax(int max)
+{
+    m_progress.setMax(max);
+}
+
+void ResultListFillTarget::setProgressPosition(int position)
+{
+    m_progress.setPosition(position);
+}
+
+void ResultListFillTarget::showRunning(bool running)
+{
+    m_search.setItemVisible(!running);
+    m_stop.setItemVisible(running);
+}
+
+void ResultListFillTarget::paintNow()
+{
+    // The bars place a shown or hidden item on a posted layout request. Sending only those requests, and then
+    // painting, shows the swap where it belongs without handing the user's clicks and keys to anyone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    m_window.repaint();
+}

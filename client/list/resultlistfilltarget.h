@@ -1,0 +1,40 @@
+#pragma once
+
+#include "client/service/filltarget.h"
+
+class QWidget;
+
+namespace platform {
+class ListView;
+}
+namespace platform::ui {
+class BarButton;
+class ProgressItem;
+} // namespace platform::ui
+
+// The main window's widgets behind the fills: its result list, the progress item and the Search/Stop pair of
+// the toolbar.
+class ResultListFillTarget final : public service::FillTarget
+{
+public:
+    ResultListFillTarget(QWidget &window, platform::ListView &list, platform::ui::ProgressItem &progress,
+                         platform::ui::BarButton &search, platform::ui::BarButton &stop)
+        : m_window(window), m_list(list), m_progress(progress), m_search(search), m_stop(stop)
+    {
+    }
+
+    void clearList() override;
+    void addVideo(const Video &video, std::optional<quint64> rowTie) override;
+    void setProgressCaption(const QString &caption) override;
+    void setProgressMax(int max) override;
+    void setProgressPosition(int position) override;
+    void showRunning(bool running) override;
+    void paintNow() override;
+
+private:
+    QWidget &m_window;
+    platform::ListView &m_list;
+    platform::ui::ProgressItem &m_progress;
+    platform::ui::BarButton &m_search;
+    platform::ui::BarButton &m_stop;
+};

@@ -1,0 +1,60 @@
+#include "client/service/listfill.h"
+
+#include "client/service/downloadtofile.h"
+#include "client/service/filltarget.h"
+#include "client/service/thumbnailfile.h"
+#include "platform/ui/loop/messageloop.h"
+
+#include <QFile>
+
+namespace service {
+
+ListFill::ListFill(const FillContext &context, int listMode, Buttons buttons)
+    : m_context(context), m_ticket(context.requests.start()), m_buttons(buttons)
+{
+    m_context.listMode = listMode;
+    m_context.stopFlag = false;
+    target().clearList();
+    if (m_buttons == Buttons::Swap)
+        target().showRunning(true);
+}
+
+ListFill::~ListFill()
+{
+    // A superseded fill puts the buttons back too: the newer one has ended, so they show its end already.
+    if (m_buttons == Buttons::Swap)
+        target().showRunning(false);
+}
+
+FillTarget &ListFill::target() const
+{
+    return m_context.target;
+}
+
+void ListFill::processMessages() const
+{
+    platform::ui::processMessages();
+    if (m_ticket.superseded())
+        throw Superseded{};
+}
+
+void ListFill::addServiceVideo(Video &video)
+{
+    video.No = QString::number(m_found);
+    // An older file of this number belongs to another video: it must never show beside this one, whether or
+    // not the new picture arrives.
+    const QString thumbnail = thumbnailFileName(m_context.appPath, video.No);
+    QFile::remove(thumbnail);
+    if (m_context.searchThumbs)
+        DownloadToFile(video.thumbnail_url, thumbnail);
+    target().addVideo(video);
+    ++m_found;
+    target().setProgressPosition(m_found);
+}
+
+void ListFill::showBeforeTransfer() const
+{
+    target().paintNow();
+}
+
+} // namespace service

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "client/service/requestsequence.h"
+#include "client/service/video.h"
+
+#include <QString>
+
+namespace platform::xml {
+class XmlDocument;
+}
+
+namespace service {
+
+class FillTarget;
+
+// What every fill of the result list shares with the others and with the window: where it shows what it
+// finds, the document its answers are read through, the numbering of the requests, and the window's state
+// that the fills read and write.
+struct FillContext
+{
+    FillTarget &target;
+    platform::xml::XmlDocument &document;
+    RequestSequence &requests;
+    bool &stopFlag;             // "Stop" sets it; a running fill sees it at its next test
+    int &listMode;              // what the list shows: 0 service results, 1 favorites, 2 history
+    const bool &searchThumbs;   // fetch thumbnails while listing
+    const QString &appPath;     // the program folder, with its trailing "/"
+};
+
+// The bookkeeping of one running fill of the result list. Starting one takes a new request number, so any
+// fill it interrupts ends quietly at its next message processing (Superseded); it sets the list mode,
+// clears StopFlag and empties the list. Service fills also put "Stop" in the place of "Search" until they end.
+class ListFill
+{
+public:
+    enum class Buttons { Swap, Keep };
+
+    ListFill(const FillContext &context, int listMode, Buttons buttons = Buttons::Swap);
+    ~ListFill();
+    ListFill(const ListFill &) = delete;
+    ListFill &operator=(const ListFill &) = delete;
+
+    const FillContext &context() const { return m_context; }
+    FillTarget &target() const;
+
+    // Processes waiting messages once; throws Superseded when a newer request started meanwhile.
+    void processMessages() const;
+
+    bool stopRequested() const { return m_context.stopFlag; }
+    void requestStop() const { m_context.stopFlag = true; }
+
+    // The videos listed so far; the next one's running number.
+    int found() const { return m_found; }
+
+    // A video of the service: numbered with the running number, its thumbnail file renewed when thumbnails are
+    // on, handed to the list, counted, and the progress position moved on.
+    void addServiceVideo(Video &video);
+
+    // Paints the swap and the progress item before a transfer blocks the window.
+    void showBeforeTransfer() const;
+
+private:
+    const FillContext &m_context;
+    const RequestSequence::Ticket m_ticket;
+    const Buttons m_buttons;
+    int m_found = 0;
+};
+
+} // namespace service

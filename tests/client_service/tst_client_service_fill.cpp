@@ -1,0 +1,272 @@
+#include "listanswer.h"
+
+#include "client/service/downloadtofile.h"
+#include "client/service/filltarget.h"
+#include "client/service/listfill.h"
+#include "client/service/listrequest.h"
+#include "client/service/serviceurls.h"
+#include "platform/core/failure.h"
+#include "platform/net/recordingdownloader.h"
+#include "platform/ui/loop/messageloop.h"
+#include "platform/xml/xmldocument.h"
+#include "tests/support/testfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using service::ListRequest;
+using service::pagedUrl;
+
+namespace {
+
+const QString Url = QStringLiteral("http://svc.test/api2_rest?method=youtube.videos.list_by_tag&dev_id=D&tag=t");
+const QString ThumbBase = QStringLiteral("http://svc.test/thumb/");
+
+// A fill target that writes down what the fills do to it, in order.
+class LogTarget final : public service::FillTarget
+{
+public:
+    QStringList log;
+    QStringList items; // id:No of each video added
+
+    void clearList() override { log.append("clear"); items.clear(); }
+    void addVideo(const Video &video, std::optional<quint64>) override
+    {
+        log.append("add " + video.No);
+        items.append(video.id + u':' + video.No);
+    }
+    void setProgressCaption(const QString &caption) override { log.append("caption " + caption); }
+    void setProgressMax(int max) override { log.append("max " + QString::number(max)); }
+    void setProgressPosition(int position) override { log.append("position " + QString::number(position)); }
+    void showRunning(bool running) override { log.append(running ? "running" : "idle"); }
+    void paintNow() override { log.append("paint"); }
+};
+
+// The state that the window shares with its fills, without a window.
+struct Road
+{
+    QTemporaryDir dir;
+    QString appPath = dir.path() + u'/';
+    LogTarget target;
+    platform::xml::XmlDocument document;
+    service::RequestSequence requests;
+    bool stopFlag = true;
+    int listMode = 2;
+    bool searchThumbs = true;
+    const service::FillContext context{target, document, requests, stopFlag, listMode, searchThumbs, appPath};
+    platform::net::RecordingFileDownloader downloader;
+    const service::ScopedFileDownloader installed{downloader};
+
+    Road() { QDir(dir.path()).mkdir("Temp"); }
+    QString thumbnail(int n) const { return appPath + QStringLiteral("Temp/%1.jpg").arg(n); }
+    QStringList pages() const
+    {
+        QStringList result;
+        for (const QString &url : downloader.urls())
+            if (url.contains(QLatin1StringView("/api2_rest?")))
+                result.append(url);
+        return result;
+    }
+    // Page p (from 1) lists sizes[p-1] videos, numbered on from the pages before, each with a thumbnail but
+    // those whose numbers are missing.
+    void serve(const QString &total, const QList<int> &sizes, const QList<int> &missing = {})
+    {
+        int first = 0;
+        for (int page = 1; page <= sizes.size(); ++page) {
+            for (const AnswerVideo &video : numberedVideos(first, sizes[page - 1], ThumbBase))
+                if (!missing.contains(video.id.mid(3).toInt()))
+                    downloader.setBody(video.thumbnailUrl, video.id.toUtf8());
+            downloader.setBody(pagedUrl(Url, page), listAnswer(total, numberedVideos(first, sizes[page - 1], ThumbBase)));
+            first += sizes[page - 1];
+        }
+    }
+};
+
+} // namespace
+
+// The road every fill of the result list takes, run without a window against a target that logs.
+class TestFill : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startAndEnd();
+    void numbersAndThumbnailsAcrossPages();
+    void thumbnailsOff();
+    void pagedAndSinglePage_data();
+    void pagedAndSinglePage();
+    void noVideoFound_data();
+    void noVideoFound();
+    void failureEndsTheFill();
+    void supersededFillEndsQuietly();
+};
+
+void TestFill::startAndEnd()
+{
+    Road road;
+    {
+        const service::ListFill fill(road.context, 0);
+        QCOMPARE(road.listMode, 0);
+        QVERIFY(!road.stopFlag);
+        QCOMPARE(road.target.log, (QStringList{"clear", "running"}));
+    }
+    QCOMPARE(road.target.log.last(), QStringLiteral("idle"));
+
+    road.target.log.clear();
+    {
+        const service::ListFill stored(road.context, 1, service::ListFill::Buttons::Keep);
+        QCOMPARE(road.listMode, 1);
+    }
+    QCOMPARE(road.target.log, QStringList{"clear"});
+}
+
+void TestFill::numbersAndThumbnailsAcrossPages()
+{
+    Road road;
+    road.serve("120", {50, 50, 20}, {9});
+    // Files of an earlier fill: one that this fill renews, one whose new picture fails to arrive, one beyond it.
+    for (int n : {7, 9, 130})
+        QVERIFY(testsupport::writeFile(road.thumbnail(n), "old " + QByteArray::number(n)));
+
+    ListRequest(road.context, ListRequest::Paging::Paged).run(Url);
+
+    QCOMPARE(road.pages(), (QStringList{pagedUrl(Url, 1), pagedUrl(Url, 2), pagedUrl(Url, 3)}));
+    QCOMPARE(road.target.items.size(), 120);
+    QCOMPARE(road.target.items.first(), QStringLiteral("vid0:0"));
+    QCOMPARE(road.target.items.at(57), QStringLiteral("vid57:57"));
+    QCOMPARE(road.target.items.last(), QStringLiteral("vid119:119"));
+    QCOMPARE(testsupport::readFile(road.thumbnail(7)), QByteArray("vid7"));
+    QVERIFY(!QFile::exists(road.thumbnail(9))); // never the old picture beside the new video 9
+    QCOMPARE(testsupport::readFile(road.thumbnail(119)), QByteArray("vid119"));
+    QCOMPARE(testsupport::readFile(road.thumbnail(130)), QByteArray("old 130")); // beyond this fill
+    QVERIFY(road.stopFlag); // the total was reached
+    // Each page's transfer comes after what the user must see of it has been painted.
+    QCOMPARE(road.target.log.mid(0, 3), (QStringList{"clear", "running", "paint"}));
+    QCOMPARE(road.target.log.count("paint"), 3);
+    QCOMPARE(road.target.log.last(), QStringLiteral("idle"));
+    QVERIFY(road.target.log.contains("caption 120/119 Video"));
+    QVERIFY(road.target.log.contains("position 120"));
+    QVERIFY(!QFile::exists(road.appPath + "youtube.xml"));
+    QVERIFY(!road.document.active());
+}
+
+void TestFill::thumbnailsOff()
+{
+    Road road;
+    road.serve("3", {3});
+    road.searchThumbs = false;
+    QVERIFY(testsupport::writeFile(road.thumbnail(1), "a picture of another video"));
+
+    ListRequest(road.context, ListRequest::Paging::Paged).run(Url);
+
+    QCOMPARE(road.downloader.urls(), QStringList{pagedUrl(Url, 1)});
+    QCOMPARE(road.target.items.size(), 3);
+    QVERIFY(!QFile::exists(road.thumbnail(1))); // never shown beside the new video 1
+}
+
+void TestFill::pagedAndSinglePage_data()
+{
+    QTest::addColumn<bool>("paged");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<bool>("stopFlag");
+
+    QTest::newRow("paged, beyond twenty pages") << true << "5000" << 20 << 1000 << false;
+    QTest::newRow("paged, short pages") << true << "80" << 20 << 20 * 3 << false;
+    QTest::newRow("single page") << false << "5000" << 1 << 50 << false;
+}
+
+void TestFill::pagedAndSinglePage()
+{
+    QFETCH(bool, paged);
+    QFETCH(QString, total);
+    QFETCH(int, pages);
+    QFETCH(int, items);
+    QFETCH(bool, stopFlag);
+
+    Road road;
+    road.searchThumbs = false;
+    const int perPage = items / pages;
+    if (paged)
+        road.serve(total, QList<int>(20, perPage));
+    else
+        road.downloader.setBody(Url, listAnswer(total, numberedVideos(0, perPage, ThumbBase)));
+
+    ListRequest(road.context, paged ? ListRequest::Paging::Paged : ListRequest::Paging::SinglePage).run(Url);
+
+    QCOMPARE(road.pages().size(), pages);
+    if (!paged)
+        QCOMPARE(road.pages(), QStringList{Url}); // sent unchanged
+    QCOMPARE(road.target.items.size(), items);
+    QCOMPARE(road.stopFlag, stopFlag);
+}
+
+void TestFill::noVideoFound_data()
+{
+    QTest::addColumn<QString>("total");
+    QTest::newRow("empty") << "";
+    QTest::newRow("minus one") << "-1";
+}
+
+void TestFill::noVideoFound()
+{
+    QFETCH(QString, total);
+
+    Road road;
+    road.serve("60", {50});
+    road.downloader.setBody(pagedUrl(Url, 2), listAnswer(total, numberedVideos(50, 10, ThumbBase)));
+
+    ListRequest(road.context, ListRequest::Paging::Paged).run(Url);
+
+    QCOMPARE(road.pages().size(), 2);
+    QCOMPARE(road.target.items.size(), 50); // the first page's videos stay
+    QCOMPARE(road.target.log.mid(road.target.log.size() - 2), (QStringList{"caption No Video Found", "idle"}));
+    QVERIFY(!road.stopFlag);
+}
+
+void TestFill::failureEndsTheFill()
+{
+    Road road;
+    road.serve("200", {50, 50});
+
+    try {
+        ListRequest(road.context, ListRequest::Paging::Paged).run(Url);
+        QFAIL("the third page cannot be downloaded");
+    } catch (const platform::Failure &failure) {
+        QCOMPARE(failure.message(), QStringLiteral("Internet Connection Problem!"));
+    }
+    QCOMPARE(road.target.items.size(), 100);
+    QCOMPARE(road.target.log.last(), QStringLiteral("idle"));
+    QVERIFY(!QFile::exists(road.appPath + "youtube.xml"));
+}
+
+// A fill that a newer one overtakes inside its message processing writes nothing more, wherever it stood.
+void TestFill::supersededFillEndsQuietly()
+{
+    Road road;
+    road.serve("100", {50, 50});
+    int passes = 0;
+    QStringList logAtOvertaking;
+    const platform::ui::ScopedProcessMessagesHook hook([&](int) {
+        if (++passes != 10)
+            return;
+        const service::ListFill newer(road.context, 1, service::ListFill::Buttons::Keep);
+        road.target.log.append("newer ended");
+    });
+
+    ListRequest(road.context, ListRequest::Paging::Paged).run(Url);
+
+    const qsizetype overtaken = road.target.log.indexOf("newer ended");
+    QVERIFY(overtaken > 0);
+    QCOMPARE(road.target.log.mid(overtaken + 1), QStringList{"idle"});
+    QCOMPARE(road.pages(), QStringList{pagedUrl(Url, 1)});
+    QCOMPARE(road.listMode, 1);
+    QVERIFY(!road.stopFlag);
+    QVERIFY(!QFile::exists(road.appPath + "youtube.xml"));
+}
+
+QTEST_GUILESS_MAIN(TestFill)
+#include "tst_client_service_fill.moc"
