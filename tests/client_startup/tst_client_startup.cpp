@@ -4,6 +4,7 @@
 #include "client/service/startuppage.h"
 #include "client/tfmain.h"
 #include "client/windows/tfsettings.h"
+#include "data/schemafile.h"
 #include "platform/shell/launchrecorder.h"
 #include "platform/ui/application.h"
 #include "platform/ui/bar.h"
@@ -65,23 +66,21 @@ QString closedSite()
     return QStringLiteral("127.0.0.1:%1").arg(testsupport::closedPort());
 }
 
-// A database file with the program's tables, or only some of them.
+// A database file made from the program's own schema, keeping only the tables named.
 void createDatabase(const QString &path, const QStringList &tables)
 {
+    QVERIFY(data::createDatabase(data::schemaPath(), path));
     const QString name = QStringLiteral("fixture-") + path;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         QVERIFY(db.open());
         QSqlQuery query(db);
-        if (tables.contains(QStringLiteral("FAVORITES"))) {
-            QVERIFY(query.exec(QStringLiteral("CREATE TABLE FAVORITES (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                              "TITLE VARCHAR(100), VID VARCHAR(120), HIT INTEGER, PIC TEXT, IMG BLOB)")));
+        for (const QString &table : db.tables()) {
+            if (!tables.contains(table) && !table.startsWith(QLatin1StringView("sqlite_")))
+                QVERIFY(query.exec(QStringLiteral("DROP TABLE ") + table));
         }
-        if (tables.contains(QStringLiteral("HISTORY"))) {
-            QVERIFY(query.exec(QStringLiteral("CREATE TABLE HISTORY (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                              "TITLE VARCHAR(100), VID VARCHAR(120), IMG BLOB, DATE TEXT)")));
-        }
+        QCOMPARE(db.tables().size() - db.tables().filter(QStringLiteral("sqlite_")).size(), tables.size());
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
