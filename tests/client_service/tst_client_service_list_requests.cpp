@@ -131,6 +131,13 @@ private:
         QVERIFY(!w.xmldoc.active());
         QCOMPARE(platform::ui::screenCursor(), platform::ui::ScreenCursor::Default);
     }
+    // Every box a command tests for emptiness holds a text.
+    static void fillBoxes(TfMain &w)
+    {
+        for (platform::ui::TextBox *box : {w.cxsearch, w.cxauth, w.cxuser})
+            box->setText("x");
+        w.cxtag->setText("x");
+    }
     static void run(const std::function<void()> &handler) { platform::ui::guard(handler); }
     static void trigger(TfMain &w, const QString &command)
     {
@@ -497,9 +504,7 @@ void TestListRequests::stopStepOvertaken()
 
     MainWindowFixture f;
     TfMain &w = f.window();
-    for (platform::ui::TextBox *box : {w.cxsearch, w.cxauth, w.cxuser})
-        box->setText("x");
-    w.cxtag->setText("x");
+    fillBoxes(w);
     const QString featured = Rest + "youtube.videos.list_featured" + Dev;
     f.downloader.setBody(featured, listAnswer("1", numberedVideos(0, 1, ThumbBase)));
     w.show();
@@ -725,9 +730,7 @@ void TestListRequests::stopStep()
 
     MainWindowFixture f;
     TfMain &w = f.window();
-    for (platform::ui::TextBox *box : {w.cxsearch, w.cxauth, w.cxuser})
-        box->setText("x");
-    w.cxtag->setText("x");
+    fillBoxes(w);
     // A document that an interrupted request holds open, and a list it filled.
     QVERIFY(writeFile(f.appPath() + "open.xml", "<r><list/></r>"));
     w.xmldoc.setFileName(f.appPath() + "open.xml");
