@@ -5,24 +5,21 @@
 
 namespace platform::ui {
 
-namespace {
-
-void showBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
-{
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
-}
-
-} // namespace
-
 void QtMessageSink::errorBox(const QString &caption, const QString &text)
 {
-    showBox(QMessageBox::Critical, caption, text);
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    run(box);
 }
 
 void QtMessageSink::plainBox(const QString &caption, const QString &text)
 {
-    showBox(QMessageBox::NoIcon, caption, text);
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    run(box);
+}
+
+void QtMessageSink::run(QMessageBox &box)
+{
+    box.exec();
 }
 
 } // namespace platform::ui
