@@ -19,6 +19,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/listview/listview.h"
 #include "platform/ui/picture.h"
+#include "platform/ui/plaintext.h"
 #include "platform/ui/progressitem.h"
 #include "platform/ui/textbox.h"
 
@@ -42,6 +43,7 @@ using platform::ui::Glyph;
 using platform::ui::addMenuItem;
 using platform::ui::addSubMenu;
 using platform::ui::glyph;
+using platform::ui::plainLabel;
 
 namespace {
 
@@ -62,7 +64,7 @@ QAction *entry(QMenu *menu, const char *name, const char *caption)
 
 QLabel *wrappedLabel(const QString &name, const QString &caption, QWidget *parent)
 {
-    auto *label = new QLabel(caption, parent);
+    QLabel *label = plainLabel(caption, parent);
     label->setObjectName(name);
     label->setWordWrap(true);
     return label;
@@ -314,7 +316,7 @@ void TfMain::createDetailsPanel()
         rows->addWidget(second, row, 3);
     };
 
-    Label1 = new QLabel(QStringLiteral("Author"), RzPanel1);
+    Label1 = plainLabel(QStringLiteral("Author"), RzPanel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     cxauth = new platform::ui::TextBox(RzPanel1);
     cxauth->setObjectName(QStringLiteral("cxauth"));
@@ -324,7 +326,7 @@ void TfMain::createDetailsPanel()
                                Glyph::AuthorVideos, RzPanel1);
     placeRow(0, Label1, cxauth, btnuserinfo, btnuservideo);
 
-    Label3 = new QLabel(QStringLiteral("Tags"), RzPanel1);
+    Label3 = plainLabel(QStringLiteral("Tags"), RzPanel1);
     Label3->setObjectName(QStringLiteral("Label3"));
     cxtag = new platform::ui::ComboBox(RzPanel1);
     cxtag->setObjectName(QStringLiteral("cxtag"));
@@ -335,7 +337,7 @@ void TfMain::createDetailsPanel()
     btnrel = panelButton(QStringLiteral("btnrel"), QString(), QStringLiteral("Find Related"), Glyph::Related, RzPanel1);
     placeRow(1, Label3, cxtag, btntagsearch, btnrel);
 
-    Label4 = new QLabel(QStringLiteral("Embed"), RzPanel1);
+    Label4 = plainLabel(QStringLiteral("Embed"), RzPanel1);
     Label4->setObjectName(QStringLiteral("Label4"));
     cxEmbed = new platform::ui::TextBox(RzPanel1);
     cxEmbed->setObjectName(QStringLiteral("cxEmbed"));

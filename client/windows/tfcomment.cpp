@@ -1,6 +1,7 @@
 #include "client/windows/tfcomment.h"
 
 #include "client/windows/windowstyle.h"
+#include "platform/ui/plaintext.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -48,7 +49,7 @@ TfComment::TfComment(QWidget *parent) : QDialog(parent)
     };
     int top = 2;
     for (const Row &row : rows) {
-        row.label = new QLabel(QString::fromLatin1(row.caption), RzPanel1);
+        row.label = platform::ui::plainLabel(QString::fromLatin1(row.caption), RzPanel1);
         row.label->setObjectName(QString::fromLatin1(row.labelName));
         row.label->setGeometry(8, top + 4, 90, 13);
         row.edit = new QLineEdit(RzPanel1);

@@ -2,6 +2,7 @@
 
 #include "client/artwork.h"
 #include "client/windows/windowstyle.h"
+#include "platform/ui/plaintext.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +14,7 @@ TfUser::TfUser(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("fUser"));
     makeToolWindow(*this, QStringLiteral("User Profile"), QSize(330, 364));
 
-    Image1 = new QLabel(this);
+    Image1 = platform::ui::plainLabel(QString(), this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(245, 8, 80, 80);
     Image1->setPixmap(profilePicture());
@@ -51,7 +52,7 @@ TfUser::TfUser(QWidget *parent) : QDialog(parent)
     int number = 1;
     QWidget *previous = nullptr;
     for (const Row &row : rows) {
-        auto *label = new QLabel(QString::fromLatin1(row.caption), this);
+        QLabel *label = platform::ui::plainLabel(QString::fromLatin1(row.caption), this);
         label->setObjectName(QStringLiteral("Label%1").arg(number++));
         label->move(row.labelLeft, row.labelTop);
         label->adjustSize();   // sized to its caption

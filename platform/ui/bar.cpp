@@ -1,5 +1,7 @@
 #include "platform/ui/bar.h"
 
+#include "platform/ui/plaintext.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
@@ -23,7 +25,7 @@ BarButton *Bar::addButton(const QString &name, const QString &caption, const QSt
     auto *button = new BarButton(this);
     button->setObjectName(name);
     button->setText(caption);
-    button->setToolTip(hint);
+    button->setToolTip(plainToolTip(hint));
     button->setGlyph(glyph);
     button->setPaintStyle(style);
     button->setBarAction(addWidget(button));
@@ -34,7 +36,7 @@ QMenu *Bar::addSubMenu(const QString &caption, const QString &name)
 {
     auto *button = new BarButton(this);
     button->setText(caption);
-    button->setToolTip(caption);
+    button->setToolTip(plainToolTip(caption));
     button->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(caption, button);
     menu->setObjectName(name);
@@ -74,7 +76,7 @@ QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption, c
 {
     QAction *action = menu->addAction(caption);
     action->setObjectName(name);
-    action->setToolTip(hint);
+    action->setToolTip(plainToolTip(hint));
     return action;
 }
 

@@ -12,7 +12,7 @@ class QMenu;
 namespace platform::ui {
 
 // A toolbar: items in a row, left to right. The user can neither move nor customise it; only a bar made
-// user-closable carries a close button at its end.
+// user-closable carries a close button at its end. Captions and hints are shown as written.
 class Bar : public QToolBar
 {
     Q_OBJECT

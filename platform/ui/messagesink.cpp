@@ -7,22 +7,33 @@ namespace platform::ui {
 
 namespace {
 
-void showBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
+// A failure's message may carry a title or an address from the service: it is shown as written. The format
+// goes first, since a box that took markup would already load the pictures the text names.
+void setPlainText(QMessageBox &box, const QString &text)
 {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
 }
 
 } // namespace
 
 void QtMessageSink::errorBox(const QString &caption, const QString &text)
 {
-    showBox(QMessageBox::Critical, caption, text);
+    QMessageBox box(QMessageBox::Critical, caption, QString(), QMessageBox::Ok, QApplication::activeWindow());
+    setPlainText(box, text);
+    run(box);
 }
 
 void QtMessageSink::plainBox(const QString &caption, const QString &text)
 {
-    showBox(QMessageBox::NoIcon, caption, text);
+    QMessageBox box(QMessageBox::NoIcon, caption, QString(), QMessageBox::Ok, QApplication::activeWindow());
+    setPlainText(box, text);
+    run(box);
+}
+
+void QtMessageSink::run(QMessageBox &box)
+{
+    box.exec();
 }
 
 } // namespace platform::ui

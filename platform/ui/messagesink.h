@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QMessageBox;
+
 namespace platform::ui {
 
 // Where the program's message boxes go: the error box of the application's error handler and the plain
@@ -25,6 +27,10 @@ class QtMessageSink : public MessageSink
 public:
     void errorBox(const QString &caption, const QString &text) override;
     void plainBox(const QString &caption, const QString &text) override;
+
+protected:
+    // Runs a box once it is set up. A test may look at the box here instead of running it.
+    virtual void run(QMessageBox &box);
 };
 
 // The sink in use: the one installed last, or Qt's boxes.

@@ -8,6 +8,8 @@ Picture::Picture(QWidget *parent) : QLabel(parent)
 {
     setScaledContents(true);
     setMinimumSize(1, 1);
+    // A text it may be given is shown as written, never read as markup.
+    setTextFormat(Qt::PlainText);
 }
 
 void Picture::mouseReleaseEvent(QMouseEvent *event)

@@ -1,5 +1,7 @@
 #include "platform/ui/progressitem.h"
 
+#include "platform/ui/plaintext.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -9,7 +11,7 @@
 namespace platform::ui {
 
 ProgressItem::ProgressItem(QWidget *parent)
-    : QWidget(parent), m_caption(new QLabel(this)), m_bar(new QProgressBar(this))
+    : QWidget(parent), m_caption(plainLabel(QString(), this)), m_bar(new QProgressBar(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);

@@ -7,8 +7,8 @@ class QProgressBar;
 
 namespace platform::ui {
 
-// A progress item on a bar: a caption beside a bar that shows Position out of Max. Position stays within
-// 0 and Max, whatever value it is given.
+// A progress item on a bar: a caption, shown as written, beside a bar that shows Position out of Max.
+// Position stays within 0 and Max, whatever value it is given.
 class ProgressItem : public QWidget
 {
     Q_OBJECT

@@ -3,6 +3,8 @@
 #include "client/list/listslots.h"
 #include "client/list/vekle.h"
 #include "client/tfmain.h"
+#include "client/windows/tfcomment.h"
+#include "client/windows/tfuser.h"
 #include "data/schemafile.h"
 #include "platform/core/failure.h"
 #include "platform/ui/application.h"
@@ -10,12 +12,15 @@
 #include "platform/ui/messagerecorder.h"
 #include "platform/ui/loop/screencursor.h"
 #include "tests/support/closedport.h"
+#include "tests/support/outsidetext.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -142,6 +147,12 @@ private slots:
     void paintFailureGoesToTheErrorHandlerAfterThePaint();
     void vekleAddsThroughTheWindow();
     void reportColumnsOverTheirFields();
+    void outsideTextShowsAsWritten_data();
+    void outsideTextShowsAsWritten();
+    void everyLabelShowsItsTextAsWritten();
+
+private:
+    QTemporaryDir m_pictureDir;
 };
 
 void TestTfMainList::styleHandlers_data()
@@ -402,6 +413,74 @@ void TestTfMainList::reportColumnsOverTheirFields()
         const QModelIndex under =
             report->indexAt(QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, y));
         QCOMPARE(under.data().toString(), expected[column].second);
+    }
+}
+
+void TestTfMainList::outsideTextShowsAsWritten_data()
+{
+    QVERIFY(m_pictureDir.isValid());
+    const QString picture = m_pictureDir.filePath(QStringLiteral("picture.png"));
+    QVERIFY(testsupport::writeOutsidePicture(picture));
+    QTest::addColumn<QString>("text");
+    for (const auto &[name, text] : testsupport::outsideTexts(picture))
+        QTest::newRow(name) << text;
+}
+
+// A video's texts from the service or the database, in the details panel and in the list's tooltips.
+void TestTfMainList::outsideTextShowsAsWritten()
+{
+    QFETCH(QString, text);
+    Window win;
+    if (!win.open({{text, QStringLiteral("vidfav00000"), QByteArray()}}, {}))
+        return;
+    TfMain &w = *win.w;
+
+    w.lv->setView(platform::ListStyle::Report);
+    win.list(1);
+    Video video{text, text, text, text, text, text, QStringLiteral("vid00000001"), text, QString(),
+                text, text, text, text, text, QStringLiteral("1")};
+    w.Vekle(video);
+    QCOMPARE(w.lv->count(), 2);
+    const QAbstractItemModel *model = w.lv->activeView()->model();
+    QCOMPARE(testsupport::toolTipShownText(model->index(0, SlotTitle).data(Qt::ToolTipRole).toString()), text);
+    for (int slot : {SlotTitle, SlotViews, SlotRating, SlotRateCount, SlotLength, SlotAuthor, SlotTags,
+                     SlotCommentCount, SlotDescription, SlotUrl, SlotThumbnail, SlotEmbed}) {
+        QVERIFY2(testsupport::toolTipShownText(model->index(1, slot).data(Qt::ToolTipRole).toString()) == text,
+                 qPrintable(QString::number(slot)));
+    }
+
+    for (const char *name : {"lbtitle", "lblenght", "lbrate", "lbdate", "lbview", "lbdesc"}) {
+        auto *label = w.findChild<QLabel *>(QString::fromLatin1(name));
+        QVERIFY2(label, name);
+        // Before the text goes in: a label that took markup would never return from taking some of these.
+        QVERIFY2(label->textFormat() == Qt::PlainText, name);
+        label->setText(text);
+        QCOMPARE(label->text(), text);
+        QVERIFY2(label->sizeHint().height() < testsupport::OutsidePictureSide / 2, name);
+    }
+    QElapsedTimer painting;
+    painting.start();
+    w.pnlinfo->grab();
+    QVERIFY(painting.elapsed() < 10000);
+    QVERIFY(win.boxes.boxes.isEmpty());
+}
+
+// The windows' own captions are plain too, so that a text set later shows as written.
+void TestTfMainList::everyLabelShowsItsTextAsWritten()
+{
+    Window win;
+    if (!win.open({}, {}))
+        return;
+    TfComment comments;
+    TfUser user;
+    for (const QWidget *window : {static_cast<QWidget *>(win.w.get()), static_cast<QWidget *>(&comments),
+                                  static_cast<QWidget *>(&user)}) {
+        const QList<QLabel *> labels = window->findChildren<QLabel *>();
+        QVERIFY(!labels.isEmpty());
+        for (const QLabel *label : labels) {
+            QVERIFY2(label->textFormat() == Qt::PlainText,
+                     qPrintable(label->parentWidget()->objectName() + u'/' + label->objectName()));
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/core/failure.h"
 #include "platform/ui/listview/listview.h"
+#include "tests/support/outsidetext.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>
@@ -8,7 +9,9 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <set>
@@ -185,6 +188,11 @@ private slots:
     void clearReleasesItemsAndCaches();
     void badIndexFails_data();
     void badIndexFails();
+    void toolTipsShowCaptionsAsWritten_data();
+    void toolTipsShowCaptionsAsWritten();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 void TestListView::drawHandlerOnlyInThumbnailStyles_data()
@@ -562,6 +570,41 @@ void TestListView::badIndexFails()
     }
     QVERIFY_THROWS_EXCEPTION(platform::Failure, f.lv.setCache(index, QByteArray("x")));
     QVERIFY_THROWS_EXCEPTION(platform::Failure, f.lv.setSelected(index == -1 ? 3 : index));
+}
+
+void TestListView::toolTipsShowCaptionsAsWritten_data()
+{
+    QVERIFY(m_dir.isValid());
+    const QString picture = m_dir.filePath(QStringLiteral("picture.png"));
+    QVERIFY(testsupport::writeOutsidePicture(picture));
+    QTest::addColumn<QString>("text");
+    for (const auto &[name, text] : testsupport::outsideTexts(picture))
+        QTest::newRow(name) << text;
+}
+
+// Captions come from the service; the tooltip the list hands to Qt shows them as written, in every style.
+void TestListView::toolTipsShowCaptionsAsWritten()
+{
+    QFETCH(QString, text);
+    Fixture f(1);
+    f.lv.setSlot(0, 0, text);
+    f.lv.setSlot(0, 3, text);
+    for (ListStyle style : kAllStyles) {
+        f.lv.setView(style);
+        QAbstractItemView *view = f.lv.activeView();
+        for (int column : style == ListStyle::Report ? QList<int>{0, 3} : QList<int>{0}) {
+            const QModelIndex index = view->model()->index(0, column);
+            QCOMPARE(index.data(Qt::DisplayRole).toString(), text);
+            const QString tip = index.data(Qt::ToolTipRole).toString();
+            // Checked before Qt shows the tip: a tip that Qt took for markup might never finish showing.
+            QVERIFY2(testsupport::toolTipShownText(tip) == text, styleName(style));
+            const QPoint at = view->visualRect(index).center();
+            QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(view->viewport(), &help);
+            QVERIFY2(QToolTip::text() == tip, styleName(style));
+        }
+    }
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestListView)

@@ -2,6 +2,7 @@
 
 #include "platform/core/failure.h"
 #include "platform/core/listindexerror.h"
+#include "platform/ui/plaintext.h"
 
 namespace platform {
 
@@ -119,8 +120,9 @@ QVariant ListItemModel::data(const QModelIndex &index, int role) const
     const ListItem &it = m_items[std::size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return it.captions.value(index.column());
+    case Qt::ToolTipRole:
+        return ui::plainToolTip(it.captions.value(index.column()));
     case ImageIndexRole:
         return it.imageIndex;
     case BoldRole:

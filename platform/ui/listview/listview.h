@@ -35,7 +35,8 @@ struct ListColumn
 //
 // Items are addressed by their index in the order they were added; clearing the list
 // releases every item with its cache. Switching the style keeps items, selection and caches.
-// Any index that names no item fails with platform::Failure.
+// Any index that names no item fails with platform::Failure. Captions, and the tooltips that
+// repeat them, are shown as written.
 class ListView : public QWidget
 {
     Q_OBJECT
