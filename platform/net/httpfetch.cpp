@@ -5,6 +5,7 @@
 
 #include <QNetworkReply>
 
+#include <cctype>
 #include <memory>
 
 namespace platform::net {
@@ -50,20 +51,32 @@ FetchResult fetch(const QUrl &url, const FetchOptions &options)
     return result;
 }
 
+namespace {
+
+bool startsEscape(const QByteArray &bytes, qsizetype at)
+{
+    return at + 2 < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[at + 1]))
+        && std::isxdigit(static_cast<unsigned char>(bytes[at + 2]));
+}
+
+} // namespace
+
 QUrl urlFromText(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     QByteArray escaped;
     escaped.reserve(bytes.size());
     static constexpr char hex[] = "0123456789ABCDEF";
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b <= 0x20 || b >= 0x7F) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        // The URL parser takes one "%" that starts no escape as a sign that the whole text is unencoded and
+        // escapes every "%" in it again; escaped here, it leaves the others as they are.
+        if (b <= 0x20 || b >= 0x7F || (b == '%' && !startsEscape(bytes, i))) {
             escaped += '%';
             escaped += hex[b >> 4];
             escaped += hex[b & 0x0F];
         } else {
-            escaped += c;
+            escaped += char(b);
         }
     }
     return QUrl::fromEncoded(escaped, QUrl::TolerantMode);
