@@ -281,6 +281,7 @@ void TestServiceAccess::frameFailures_data()
     QTest::newRow("empty body") << 2 << QByteArray() << "";
     QTest::newRow("malformed") << 2 << QByteArray("<r><list>") << "";
     QTest::newRow("root without child") << 2 << QByteArray("<r/>") << "List index out of bounds (0)";
+    QTest::newRow("nested past the bound") << 2 << QByteArray("<r>").repeated(200000) << platform::xml::tooDeepText();
 }
 
 void TestServiceAccess::frameFailures()
