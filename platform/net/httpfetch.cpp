@@ -5,7 +5,6 @@
 
 #include <QNetworkReply>
 
-#include <cctype>
 #include <memory>
 
 namespace platform::net {
@@ -53,10 +52,14 @@ FetchResult fetch(const QUrl &url, const FetchOptions &options)
 
 namespace {
 
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
 bool startsEscape(const QByteArray &bytes, qsizetype at)
 {
-    return at + 2 < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[at + 1]))
-        && std::isxdigit(static_cast<unsigned char>(bytes[at + 2]));
+    return at + 2 < bytes.size() && isHexDigit(bytes[at + 1]) && isHexDigit(bytes[at + 2]);
 }
 
 } // namespace
