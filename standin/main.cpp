@@ -3,7 +3,8 @@
 //   klipora-standin [--port P] [--videos N] [--seed S] [--video-size BYTES] [--gzip] [--fault RULE]...
 //
 //   --port P            port on 127.0.0.1 (default 0: any free port)
-//   --videos N          size of the generated catalogue (default 100, at most 65536)
+//   --videos N          size of the generated catalogue (default 10000, at most 65536: enough for a common
+//                       word to fill the client's twenty pages of fifty, built in about a tenth of a second)
 //   --seed S            seed of the catalogue (default 1); the same seed and size give the same answers
 //   --video-size BYTES  serve every video from /get_video as a synthetic body of this size (a K, M or G
 //                       suffix counts in 1024s); without it each video is a small playable FLV file
@@ -107,7 +108,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: any free port)."),
                                   QStringLiteral("P"), QStringLiteral("0"));
     const QCommandLineOption videos(QStringLiteral("videos"), QStringLiteral("Videos in the catalogue."),
-                                    QStringLiteral("N"), QStringLiteral("100"));
+                                    QStringLiteral("N"), QStringLiteral("10000"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the catalogue."),
                                   QStringLiteral("S"), QStringLiteral("1"));
     const QCommandLineOption videoSize(QStringLiteral("video-size"),

@@ -30,9 +30,25 @@ QString EncodeQueryText(const QString &text)
     return result;
 }
 
+namespace {
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+} // namespace
+
 QString escapeUrlValue(const QString &value)
 {
-    return percentEscaped(value, QLatin1StringView("&#"));
+    // A "%" that starts no escape makes the network layer take the whole URL as unencoded text and escape
+    // every other "%" again, so the service would be asked for something else.
+    QString result = percentEscaped(value, QLatin1StringView("&#"));
+    for (qsizetype i = result.indexOf(u'%'); i >= 0; i = result.indexOf(u'%', i + 1)) {
+        if (i + 2 >= result.size() || !isHexDigit(result.at(i + 1)) || !isHexDigit(result.at(i + 2)))
+            result.insert(i + 1, QLatin1StringView("25"));
+    }
+    return result;
 }
 
 QString percentEscaped(const QString &value, QLatin1StringView characters)

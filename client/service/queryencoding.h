@@ -9,7 +9,8 @@ namespace service {
 QString EncodeQueryText(const QString &text);
 
 // A value as it goes into a URL: "&" and "#" are sent as "%26" and "%23", so that no outside text adds a key or
-// cuts the URL short. Everything else stays as the caller built it.
+// cuts the URL short, and a "%" that is not followed by two hexadecimal digits as "%25". Everything else, the
+// caller's own escapes included, stays as the caller built it.
 QString escapeUrlValue(const QString &value);
 
 // Each of the given ASCII characters in value as "%" and its two capital hexadecimal digits; everything else as it

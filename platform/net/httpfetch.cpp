@@ -50,20 +50,36 @@ FetchResult fetch(const QUrl &url, const FetchOptions &options)
     return result;
 }
 
+namespace {
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+bool startsEscape(const QByteArray &bytes, qsizetype at)
+{
+    return at + 2 < bytes.size() && isHexDigit(bytes[at + 1]) && isHexDigit(bytes[at + 2]);
+}
+
+} // namespace
+
 QUrl urlFromText(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     QByteArray escaped;
     escaped.reserve(bytes.size());
     static constexpr char hex[] = "0123456789ABCDEF";
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b <= 0x20 || b >= 0x7F) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        // The URL parser takes one "%" that starts no escape as a sign that the whole text is unencoded and
+        // escapes every "%" in it again; escaped here, it leaves the others as they are.
+        if (b <= 0x20 || b >= 0x7F || (b == '%' && !startsEscape(bytes, i))) {
             escaped += '%';
             escaped += hex[b >> 4];
             escaped += hex[b & 0x0F];
         } else {
-            escaped += c;
+            escaped += char(b);
         }
     }
     return QUrl::fromEncoded(escaped, QUrl::TolerantMode);

@@ -30,8 +30,9 @@ struct FetchResult
 // Fails (answered false, errorText set) without sending anything for a URL that is not http or https.
 FetchResult fetch(const QUrl &url, const FetchOptions &options = {});
 
-// The request address for a URL held as text: the text's UTF-8 bytes with every byte <= 0x20 or >= 0x7F
-// percent-escaped, every other byte (a '%', '&' or '#' included) left as it stands.
+// The request address for a URL held as text: the text's UTF-8 bytes with every byte <= 0x20 or >= 0x7F, and
+// every '%' that is not followed by two hexadecimal digits, percent-escaped; every other byte (an escape's '%',
+// '&' or '#' included) left as it stands, so the text's own escapes are sent as written.
 QUrl urlFromText(const QString &text);
 
 // True for an absolute http or https URL with a host: the only kinds this layer sends.

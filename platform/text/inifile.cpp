@@ -57,6 +57,25 @@ std::optional<QByteArrayView> sectionOf(QByteArrayView line)
     return t.sliced(1, close - 1);
 }
 
+// A value on one line: a backslash, CR and LF as the escapes "\\", "\r" and "\n" that INI readers such as
+// QSettings undo, so that no value starts a line of the file and the value can be read back whole.
+QString escapedValue(const QString &value)
+{
+    QString escaped;
+    escaped.reserve(value.size());
+    for (const QChar c : value) {
+        if (c == u'\\')
+            escaped += QLatin1StringView("\\\\");
+        else if (c == u'\r')
+            escaped += QLatin1StringView("\\r");
+        else if (c == u'\n')
+            escaped += QLatin1StringView("\\n");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 QList<QByteArray> readLines(const QString &fileName)
 {
     QList<QByteArray> lines;
@@ -86,7 +105,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     QList<QByteArray> lines = readLines(m_fileName);
     const QByteArray sectionName = section.toUtf8();
     const QByteArray keyName = key.toUtf8();
-    const QByteArray entry = keyName + '=' + value.toUtf8();
+    const QByteArray entry = keyName + '=' + escapedValue(value).toUtf8();
 
     qsizetype header = -1;
     for (qsizetype i = 0; i < lines.size() && header < 0; ++i) {

@@ -4,8 +4,69 @@
 #include "platform/xml/documentstate.h"
 
 #include <QFile>
+#include <QXmlStreamReader>
 
 namespace platform::xml {
+
+QString tooDeepText()
+{
+    return QStringLiteral("The XML document nests its elements more than %1 levels deep").arg(maxElementDepth);
+}
+
+QString tooLargeText()
+{
+    return QStringLiteral("The XML document is larger than %1 MiB").arg(maxDocumentBytes / (1024 * 1024));
+}
+
+namespace {
+
+QByteArray readBounded(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Cannot open the file \"%1\": %2").arg(fileName, file.errorString()));
+    if (file.size() > maxDocumentBytes)
+        throw Failure(tooLargeText());
+    // The size read, not the size reported, is what counts: the file may grow while it is read.
+    QByteArray content = file.read(maxDocumentBytes + 1);
+    if (content.size() > maxDocumentBytes)
+        throw Failure(tooLargeText());
+    if (file.error() != QFileDevice::NoError)
+        throw Failure(QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString()));
+    return content;
+}
+
+Failure parseError(int line, int column, const QString &message)
+{
+    return Failure(QStringLiteral("XML parse error at line %1, column %2: %3").arg(line).arg(column).arg(message));
+}
+
+// A pass with the stream reader, which keeps no tree, stops at the first element past the bound. It reads as
+// the document's parser does (no namespace processing), and a text it cannot read is refused here too, so
+// that no text reaches the parser without having been counted through to its end.
+void refuseDeepNesting(const QByteArray &content)
+{
+    QXmlStreamReader reader(content);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > maxElementDepth)
+                throw Failure(tooDeepText());
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Invalid:
+            throw parseError(int(reader.lineNumber()), int(reader.columnNumber()), reader.errorString());
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
 
 XmlDocument::XmlDocument() : m_state(std::make_shared<DocumentState>()) {}
 
@@ -29,15 +90,14 @@ void XmlDocument::setActive(bool active)
     if (!active)
         return;
 
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("Cannot open the file \"%1\": %2").arg(m_fileName, file.errorString()));
+    const QByteArray content = readBounded(m_fileName);
+    refuseDeepNesting(content);
     QDomDocument dom;
     QString message;
     int line = 0;
     int column = 0;
-    if (!dom.setContent(&file, &message, &line, &column))
-        throw Failure(QStringLiteral("XML parse error at line %1, column %2: %3").arg(line).arg(column).arg(message));
+    if (!dom.setContent(content, &message, &line, &column))
+        throw parseError(line, column, message);
     if (dom.documentElement().isNull())
         throw Failure(QStringLiteral("XML parse error: the document has no root element"));
     m_state->dom = std::move(dom);

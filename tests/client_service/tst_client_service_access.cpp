@@ -6,10 +6,12 @@
 #include "client/service/serviceurls.h"
 
 #include "platform/core/failure.h"
+#include "platform/net/httpdownloader.h"
 #include "platform/net/recordingdownloader.h"
 #include "platform/ui/loop/screencursor.h"
 #include "platform/xml/xmldocument.h"
 #include "tests/support/failuretext.h"
+#include "tests/support/scriptedserver.h"
 #include "tests/support/testfiles.h"
 
 #include <QFile>
@@ -56,6 +58,7 @@ private slots:
     void restUrls_data();
     void restUrls();
     void otherUrls();
+    void searchTextReachesServerAsBuilt();
     void videoUrls_data();
     void videoUrls();
     void searchCategory_data();
@@ -105,6 +108,12 @@ void TestServiceAccess::escapeUrlValue_data()
     QTest::newRow("hash") << "a#b" << "a%23b";
     QTest::newRow("rest stays") << "a b+%22=c" << "a b+%22=c";
     QTest::newRow("non-ASCII stays") << QStringLiteral("\u0130&\u00e7") << QStringLiteral("\u0130%26\u00e7");
+    // A "%" that starts no escape would make the network layer take the whole URL as unencoded text.
+    QTest::newRow("lone percent") << "50%" << "50%25";
+    QTest::newRow("percent, then one hex digit") << "%A" << "%25A";
+    QTest::newRow("percent, then no hex digits") << "%zz%" << "%25zz%25";
+    QTest::newRow("escapes stay, lone percent goes as %25") << "%C3%A7i%c3%a7ek+50%" << "%C3%A7i%c3%a7ek+50%25";
+    QTest::newRow("an escaped percent stays") << "%25" << "%25";
 }
 
 void TestServiceAccess::escapeUrlValue()
@@ -142,6 +151,9 @@ void TestServiceAccess::restUrls_data()
                              << base + "youtube.users.get_profile&dev_id=ABCDEFGHIJ1&user=bob";
     QTest::newRow("friends") << method::listFriends << QList<RestKey>{{"user", ""}}
                              << base + "youtube.users.list_friends&dev_id=ABCDEFGHIJ1&user=";
+    QTest::newRow("search text with a lone percent")
+        << method::listByTag << QList<RestKey>{{"tag", EncodeQueryText(QStringLiteral("\u00e7i\u00e7ek 50%"))}}
+        << base + "youtube.videos.list_by_tag&dev_id=ABCDEFGHIJ1&tag=%C3%A7i%C3%A7ek+50%25";
     QTest::newRow("value cannot add a key") << method::listByUser << QList<RestKey>{{"user", "x&method=y#z"}}
                                             << base + "youtube.videos.list_by_user&dev_id=ABCDEFGHIJ1&user=x%26method=y%23z";
 }
@@ -162,6 +174,18 @@ void TestServiceAccess::otherUrls()
     QCOMPARE(urls.rss("top_rated"), QStringLiteral("http://feed.test:82/rss/global/top_rated.rss"));
     QCOMPARE(pagedUrl("http://svc.test/api2_rest?method=m&dev_id=D&tag=a", 3),
              QStringLiteral("http://svc.test/api2_rest?method=m&dev_id=D&tag=a&page=3&per_page=50"));
+}
+
+void TestServiceAccess::searchTextReachesServerAsBuilt()
+{
+    // The network layer sends a URL's escapes as they stand only while every "%" in it starts one.
+    testsupport::ScriptedServer server(testsupport::ScriptedServer::ok("<r/>"));
+    const ServiceUrls urls({server.host(), "feed.test", "site.test", "ABCDEFGHIJ1"});
+    const QString url = urls.rest(method::listByTag, {{"tag", EncodeQueryText(QStringLiteral("\u00e7i\u00e7ek 50%"))}});
+    QTemporaryDir dir;
+    QVERIFY(platform::net::HttpFileDownloader().downloadToFile(url, dir.filePath(answerfile::list)));
+    QCOMPARE(server.targets(),
+             QList<QByteArray>{"/api2_rest?method=youtube.videos.list_by_tag&dev_id=ABCDEFGHIJ1&tag=%C3%A7i%C3%A7ek+50%25"});
 }
 
 void TestServiceAccess::videoUrls_data()
@@ -257,6 +281,7 @@ void TestServiceAccess::frameFailures_data()
     QTest::newRow("empty body") << 2 << QByteArray() << "";
     QTest::newRow("malformed") << 2 << QByteArray("<r><list>") << "";
     QTest::newRow("root without child") << 2 << QByteArray("<r/>") << "List index out of bounds (0)";
+    QTest::newRow("nested past the bound") << 2 << QByteArray("<r>").repeated(200000) << platform::xml::tooDeepText();
 }
 
 void TestServiceAccess::frameFailures()

@@ -16,6 +16,7 @@ class LogsTest : public QObject
 
 private slots:
     void errorLogGrowsBySectionPerDay();
+    void errorLogEntryStaysOneLine();
     void failedWriteMovesTheLogAside();
     void moveAsideNeverOverwrites();
     void unusableBaseFailsSilently();
@@ -34,7 +35,7 @@ void LogsTest::errorLogGrowsBySectionPerDay()
 {
     LogFixture f;
     ErrorLogWrite("A\rB");
-    QCOMPARE(readFile(f.errorLog()), "[07.03.2008]\r\n14:03:07 : " + User + "=A\rB\r\n");
+    QCOMPARE(readFile(f.errorLog()), "[07.03.2008]\r\n14:03:07 : " + User + "=A\\rB\r\n");
     f.clock = f.clock.addMSecs(500);   // the same second: the same key
     ErrorLogWrite("C");
     QCOMPARE(readFile(f.errorLog()), "[07.03.2008]\r\n14:03:07 : " + User + "=C\r\n");
@@ -45,6 +46,14 @@ void LogsTest::errorLogGrowsBySectionPerDay()
     QCOMPARE(readFile(f.errorLog()),
              "[07.03.2008]\r\n14:03:07 : " + User + "=C\r\n14:03:08 : " + User + "=D\r\n[08.03.2008]\r\n14:03:08 : "
                  + User + "=E\r\n");
+}
+
+void LogsTest::errorLogEntryStaysOneLine()
+{
+    LogFixture f;
+    ErrorLogWrite("SELECT *\r\nFROM [T]\n[Forged]\nkey=x");
+    QCOMPARE(readFile(f.errorLog()),
+             "[07.03.2008]\r\n14:03:07 : " + User + "=SELECT *\\r\\nFROM [T]\\n[Forged]\\nkey=x\r\n");
 }
 
 void LogsTest::failedWriteMovesTheLogAside()

@@ -127,7 +127,7 @@ void TJorDSetTest::beforeOpenFailureIsLoggedAndOpenGoesOn()
     QVERIFY(!m_hist->ControlsDisabled());
     const QByteArray text = "SELECT  * FROM [HISTORY] ORDER BY ID DESC ";
     QCOMPARE(readFile(m_logs->errorLog()),
-             "[07.03.2008]\r\n14:03:07 : " + QString::fromUtf8("Kullanıcı").toUtf8() + "=" + text + "\r" + text
+             "[07.03.2008]\r\n14:03:07 : " + QString::fromUtf8("Kullanıcı").toUtf8() + "=" + text + "\\r" + text
                  + "\r\n");
 
     // A handler that changes the text before failing wins: the open runs its text.

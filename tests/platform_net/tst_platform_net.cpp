@@ -65,6 +65,8 @@ private slots:
     void urlFromTextEscapesBytes_data();
     void urlFromTextEscapesBytes();
     void escapedUrlReachesServer();
+    void percentReachesServerAsWritten_data();
+    void percentReachesServerAsWritten();
 
     void downloadOutcomes_data();
     void downloadOutcomes();
@@ -255,6 +257,12 @@ void TestPlatformNet::urlFromTextEscapesBytes_data()
                                         << QByteArray("http://h/?x=%C3%A9%C4%B1");
     QTest::newRow("escapes kept") << "http://h/?tag=%C3%A7i+%22a%22" << QByteArray("http://h/?tag=%C3%A7i+%22a%22");
     QTest::newRow("& and = kept") << "http://h/?a=1&b=2" << QByteArray("http://h/?a=1&b=2");
+    // Left to the URL parser, one such "%" would have every other "%" escaped again.
+    QTest::newRow("lone percent escaped, escapes kept") << "http://h/?tag=%C3%A7+50%"
+                                                        << QByteArray("http://h/?tag=%C3%A7+50%25");
+    QTest::newRow("percent before one hex digit") << "http://h/?a=%4&b=%2F" << QByteArray("http://h/?a=%254&b=%2F");
+    QTest::newRow("percent before a multi-byte letter") << QStringLiteral("http://h/?a=%\u00e7%C3%A7")
+                                                        << QByteArray("http://h/?a=%25%C3%A7%C3%A7");
 }
 
 void TestPlatformNet::urlFromTextEscapesBytes()
@@ -271,6 +279,28 @@ void TestPlatformNet::escapedUrlReachesServer()
     downloader.downloadToFile(server->base() + QStringLiteral("/ok?user=a b&tag=%C3%A7&x=\u00e9#frag"),
                               dir.filePath("f"));
     QCOMPARE(server->targets(), QList<QByteArray>{"/ok?user=a%20b&tag=%C3%A7&x=%C3%A9"});
+}
+
+void TestPlatformNet::percentReachesServerAsWritten_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("target");
+
+    QTest::newRow("escapes and an escaped percent") << "/ok?tag=%C3%A7i%C3%A7ek+50%25"
+                                                    << QByteArray("/ok?tag=%C3%A7i%C3%A7ek+50%25");
+    QTest::newRow("a lone percent, the escapes untouched") << "/ok?tag=%C3%A7i%C3%A7ek+50%"
+                                                           << QByteArray("/ok?tag=%C3%A7i%C3%A7ek+50%25");
+    QTest::newRow("in the path") << "/ok%zz?x=%2F" << QByteArray("/ok%25zz?x=%2F");
+}
+
+void TestPlatformNet::percentReachesServerAsWritten()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, target);
+
+    QTemporaryDir dir;
+    HttpFileDownloader().downloadToFile(server->base() + path, dir.filePath("f"));
+    QCOMPARE(server->targets(), QList<QByteArray>{target});
 }
 
 void TestPlatformNet::downloadOutcomes_data()

@@ -40,7 +40,9 @@ private slots:
     void trimsControlCharactersAndBlanks();
     void iniWritesSectionsAndKeys();
     void iniMatchesNamesWithoutAsciiCase();
-    void iniKeepsCarriageReturnInsideValue();
+    void iniValueStaysOnItsLine_data();
+    void iniValueStaysOnItsLine();
+    void iniValueCannotForgeASection();
     void iniKeepsOtherLinesByteForByte();
     void iniFailsWhenFolderIsMissing();
     void mapsDrivePaths_data();
@@ -180,14 +182,42 @@ void PlatformTextTest::iniMatchesNamesWithoutAsciiCase()
     QCOMPARE(readFile(path).count("=y"), 1);
 }
 
-void PlatformTextTest::iniKeepsCarriageReturnInsideValue()
+void PlatformTextTest::iniValueStaysOnItsLine_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("LF") << "A\nB" << QByteArray("A\\nB");
+    QTest::newRow("CR") << "A\rB" << QByteArray("A\\rB");
+    QTest::newRow("CR LF") << "A\r\nB" << QByteArray("A\\r\\nB");
+    QTest::newRow("LF CR") << "A\n\rB" << QByteArray("A\\n\\rB");
+    QTest::newRow("at both ends") << "\nA\r" << QByteArray("\\nA\\r");
+    QTest::newRow("a backslash doubles") << "C:\\new" << QByteArray("C:\\\\new");
+    QTest::newRow("forged section") << "x\n[Forged]\nkey=x" << QByteArray("x\\n[Forged]\\nkey=x");
+    QTest::newRow("other controls stay") << "a\tb\x0c" << QByteArray("a\tb\x0c");
+}
+
+void PlatformTextTest::iniValueStaysOnItsLine()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, written);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.ini");
+    const IniFile ini(path);
+    ini.writeString("S", "first", value);
+    ini.writeString("S", "second", "C");   // rewrites the file from what it read back
+    QCOMPARE(readFile(path), "[S]\r\nfirst=" + written + "\r\nsecond=C\r\n");
+}
+
+void PlatformTextTest::iniValueCannotForgeASection()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("log.ini");
     const IniFile ini(path);
-    ini.writeString("S", "first", "A\rB");
-    ini.writeString("S", "second", "C");   // rewrites the file: the lone CR must survive
-    QCOMPARE(readFile(path), QByteArray("[S]\r\nfirst=A\rB\r\nsecond=C\r\n"));
+    ini.writeString("S", "k", "x\n[Forged]\nkey=x");
+    ini.writeString("Forged", "key", "real");   // finds no section of that name: appends one
+    QCOMPARE(readFile(path), QByteArray("[S]\r\nk=x\\n[Forged]\\nkey=x\r\n[Forged]\r\nkey=real\r\n"));
 }
 
 void PlatformTextTest::iniKeepsOtherLinesByteForByte()

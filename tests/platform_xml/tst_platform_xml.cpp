@@ -3,6 +3,8 @@
 #include "tests/support/failuretext.h"
 #include "tests/support/testfiles.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +28,9 @@ private slots:
     void handlesFailAfterReload();
     void activatingAnActiveDocumentKeepsItsTree();
     void handlesFailAfterDocumentDestroyed();
+    void nestingBound_data();
+    void nestingBound();
+    void refusesOversizedFile();
 
 private:
     void load(XmlDocument &doc, const QByteArray &content)
@@ -179,6 +184,72 @@ void TestPlatformXml::handlesFailAfterDocumentDestroyed()
         node = doc.documentElement().child(0);
     }
     QCOMPARE(failureOf([&] { node.childCount(); }), QStringLiteral("No active document"));
+}
+
+namespace {
+
+// depth elements named name, each inside the one before, the deepest holding a text.
+QByteArray nested(int depth, const QByteArray &name = "a")
+{
+    return ('<' + name + '>').repeated(depth) + "x" + ("</" + name + '>').repeated(depth);
+}
+
+} // namespace
+
+void TestPlatformXml::nestingBound_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("depth"); // of a document that loads; 0: it is refused
+
+    using platform::xml::maxElementDepth;
+    QTest::newRow("at the bound") << nested(maxElementDepth) << maxElementDepth;
+    QTest::newRow("one past it") << nested(maxElementDepth + 1) << 0;
+    QTest::newRow("200,000 deep") << nested(200000) << 0; // 1.4 MB
+    QTest::newRow("200,000 deep, never closed") << QByteArray("<a>").repeated(200000) << 0;
+    // A namespace-aware reader would stop at the undeclared prefix; the document's parser reads on.
+    QTest::newRow("200,000 deep, undeclared prefix") << nested(200000, "x:a") << 0;
+}
+
+void TestPlatformXml::nestingBound()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, depth);
+
+    XmlDocument doc;
+    QElapsedTimer timer;
+    timer.start();
+    const QString failure = failureOf([&] { load(doc, content); });
+    if (depth > 0) {
+        QCOMPARE(failure, QString());
+        XmlNode node = doc.documentElement();
+        for (int level = 1; level < depth; ++level)
+            node = node.child(0);
+        QCOMPARE(node.text(), QStringLiteral("x"));
+    } else {
+        QCOMPARE(failure, platform::xml::tooDeepText());
+        QVERIFY(!doc.active());
+        // Refused before a tree is built, not after minutes of building one.
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    }
+    // The same document takes the next answer as usual.
+    doc.setActive(false);
+    load(doc, "<r><list><total>3</total></list></r>");
+    QCOMPARE(doc.documentElement().child(0).childByName("total").text(), QStringLiteral("3"));
+}
+
+void TestPlatformXml::refusesOversizedFile()
+{
+    const QString path = dir.filePath("answer.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(platform::xml::maxDocumentBytes + 1)); // sparse: no 32 MiB written
+    file.close();
+    XmlDocument doc;
+    doc.setFileName(path);
+    QCOMPARE(failureOf([&] { doc.setActive(true); }), platform::xml::tooLargeText());
+    QVERIFY(!doc.active());
+    load(doc, "<r><list><total>3</total></list></r>");
+    QCOMPARE(doc.documentElement().child(0).childByName("total").text(), QStringLiteral("3"));
 }
 
 QTEST_GUILESS_MAIN(TestPlatformXml)

@@ -34,11 +34,13 @@ void StandinPlayback::playsToTheEndInItsColour()
     const QString clip = folder.filePath(QStringLiteral("clip.flv"));
     QVERIFY(testsupport::writeFile(clip, standin::makeFlv(colour, 4, 10)));
 
+    // What the sink shows is kept in variables that outlive the player and the sink: the sink, when it is
+    // destroyed, detaches from the player, which stops its pipeline and hands the sink one last, empty frame.
+    QColor seen;
+    int frames = 0;
     QMediaPlayer player;
     QVideoSink sink;
     player.setVideoOutput(&sink);
-    QColor seen;
-    int frames = 0;
     connect(&sink, &QVideoSink::videoFrameChanged, this, [&](const QVideoFrame &frame) {
         const QImage image = frame.toImage();
         if (!image.isNull() && !seen.isValid())

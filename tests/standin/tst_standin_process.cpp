@@ -34,6 +34,8 @@ private slots:
     void servesUntilItsInputCloses();
     void stopsOnTerminate();
     void inputThatIsNoPipeDoesNotStopIt();
+    void defaultCatalogueFillsTwentyPages_data();
+    void defaultCatalogueFillsTwentyPages();
     void badArguments_data();
     void badArguments();
 };
@@ -77,6 +79,35 @@ void StandinProcess::inputThatIsNoPipeDoesNotStopIt()
     // /dev/null reads as closed at once; a running server still answers afterwards.
     QCOMPARE(RawHttpClient(port).get("/donate.asp", "127.0.0.1").status, 200);
     QCOMPARE(process.state(), QProcess::Running);
+    process.terminate();
+    QVERIFY(process.waitForFinished(waitMs));
+}
+
+void StandinProcess::defaultCatalogueFillsTwentyPages_data()
+{
+    QTest::addColumn<QByteArray>("tag"); // as the client encodes it
+    QTest::newRow("music") << QByteArray("music");
+    QTest::newRow("rock") << QByteArray("rock");
+    QTest::newRow("cicek") << QByteArray("%C3%A7i%C3%A7ek");
+}
+
+void StandinProcess::defaultCatalogueFillsTwentyPages()
+{
+    // Started as the run script starts it, the stand-in lets a search for a common word page through all
+    // twenty pages of fifty that the client asks for.
+    QFETCH(QByteArray, tag);
+    QProcess process;
+    const quint16 port = startStandin(process, {});
+    QVERIFY(port != 0);
+    const RawResponse last = RawHttpClient(port).get(
+        "/api2_rest?method=youtube.videos.list_by_tag&dev_id=TESTDEVID01&tag=" + tag + "&page=20&per_page=50",
+        "127.0.0.1");
+    QCOMPARE(last.status, 200);
+    QCOMPARE(last.body.count("<video>"), 50);
+    const QRegularExpressionMatch total =
+        QRegularExpression(QStringLiteral("<total>(\\d+)</total>")).match(QString::fromUtf8(last.body));
+    QVERIFY(total.hasMatch());
+    QVERIFY2(total.captured(1).toInt() >= 1000, qPrintable(total.captured(1)));
     process.terminate();
     QVERIFY(process.waitForFinished(waitMs));
 }
