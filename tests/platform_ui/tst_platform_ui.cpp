@@ -15,17 +15,29 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace platform::ui;
 
 namespace {
+
+using ComboStep = std::function<void(ComboBox &)>;
+
+// Picks a line of the combo's list with the mouse, as the user does.
+void pickFromList(ComboBox &combo, int row)
+{
+    combo.showPopup();
+    QAbstractItemView *popup = combo.view();
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(popup->model()->index(row, 0)).center());
+}
 
 // A window that refuses to close as long as it is told to.
 class StubbornWindow : public QWidget
@@ -68,7 +80,11 @@ private slots:
     void progressPositionStaysWithinZeroAndMax_data();
     void progressPositionStaysWithinZeroAndMax();
     void comboListChangesKeepTextAndRaiseNoChange();
+    void comboListChangesLeaveTheEditLineAlone_data();
+    void comboListChangesLeaveTheEditLineAlone();
     void comboReportsTypedAndPickedText();
+    void comboPicksFromTheNewListAfterAChange_data();
+    void comboPicksFromTheNewListAfterAChange();
     void textBoxReportsKeyAndStillTakesIt();
     void fileDialogKeepsNameOnCancel();
     void glyphButtonLeavesGlyphOutWhereCaptionWouldNotFit_data();
@@ -323,6 +339,95 @@ void PlatformUiTest::comboListChangesKeepTextAndRaiseNoChange()
     QCOMPARE(changes.size(), 1);
 }
 
+void PlatformUiTest::comboListChangesLeaveTheEditLineAlone_data()
+{
+    QTest::addColumn<ComboStep>("before");   // brings the edit line into the state that must survive
+    QTest::addColumn<ComboStep>("change");
+    QTest::addColumn<QStringList>("items");
+
+    const ComboStep typedInTheMiddle = [](ComboBox &combo) {
+        combo.appendItems({QStringLiteral("music"), QStringLiteral("video")});
+        QTest::keyClicks(combo.lineEdit(), QStringLiteral("hello world"));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(combo.lineEdit(), Qt::Key_Left);
+    };
+    const ComboStep selectedBackwards = [](ComboBox &combo) {
+        combo.setText(QStringLiteral("hello world"));
+        combo.lineEdit()->setSelection(8, -5);   // the cursor at the selection's start
+    };
+    const ComboStep selectedForwards = [](ComboBox &combo) {
+        combo.setText(QStringLiteral("hello world"));
+        combo.lineEdit()->setSelection(2, 4);
+    };
+    const ComboStep picked = [](ComboBox &combo) {
+        combo.appendItems({QStringLiteral("music"), QStringLiteral("video")});
+        pickFromList(combo, 1);
+        QCOMPARE(combo.currentIndex(), 1);
+    };
+    const ComboStep pickedThenEdited = [](ComboBox &combo) {
+        combo.appendItems({QStringLiteral("music"), QStringLiteral("video")});
+        pickFromList(combo, 0);
+        QTest::keyClick(combo.lineEdit(), Qt::Key_Backspace);
+    };
+    const ComboStep presetToFirstEntry = [](ComboBox &combo) {
+        // The fill of a tag list: the entries, then the text, then the last entry.
+        combo.setText(QStringLiteral("old"));
+        combo.clearItems();
+        combo.appendItems({QStringLiteral("music"), QStringLiteral("video")});
+        combo.setText(QStringLiteral("music"));
+    };
+    const ComboStep empty = [](ComboBox &) {};
+
+    const ComboStep clear = [](ComboBox &combo) { combo.clearItems(); };
+    const ComboStep appendOne = [](ComboBox &combo) { combo.appendItem(QStringLiteral("live")); };
+    const ComboStep clearAndFill = [](ComboBox &combo) {
+        combo.clearItems();
+        combo.appendItem(QStringLiteral("music"));   // the first entry of an empty list
+        combo.appendItems({QString(), QStringLiteral("video")});
+    };
+
+    QTest::newRow("typed, list cleared") << typedInTheMiddle << clear << QStringList();
+    QTest::newRow("typed, list refilled") << typedInTheMiddle << clearAndFill
+                                          << QStringList({"music", "", "video"});
+    QTest::newRow("selection towards the start, list refilled") << selectedBackwards << clearAndFill
+                                                                << QStringList({"music", "", "video"});
+    QTest::newRow("selection towards the end, first entry of an empty list")
+        << selectedForwards << appendOne << QStringList({"live"});
+    QTest::newRow("picked, list cleared") << picked << clear << QStringList();
+    QTest::newRow("picked, entry added") << picked << appendOne << QStringList({"music", "video", "live"});
+    QTest::newRow("picked and edited, list refilled") << pickedThenEdited << clearAndFill
+                                                      << QStringList({"music", "", "video"});
+    QTest::newRow("preset to the first entry, last entry added")
+        << presetToFirstEntry << appendOne << QStringList({"music", "video", "live"});
+    QTest::newRow("empty text, first entry of an empty list") << empty << appendOne << QStringList({"live"});
+}
+
+void PlatformUiTest::comboListChangesLeaveTheEditLineAlone()
+{
+    QFETCH(ComboStep, before);
+    QFETCH(ComboStep, change);
+    QFETCH(QStringList, items);
+    ComboBox combo;
+    combo.show();
+    before(combo);
+    QLineEdit *line = combo.lineEdit();
+    const QString text = line->text();
+    const int cursor = line->cursorPosition();
+    const int selectionStart = line->selectionStart();
+    const QString selected = line->selectedText();
+    QSignalSpy changes(&combo, &ComboBox::changed);
+
+    change(combo);
+
+    QCOMPARE(combo.items(), items);
+    QCOMPARE(combo.text(), text);
+    QCOMPARE(line->cursorPosition(), cursor);
+    QCOMPARE(line->selectionStart(), selectionStart);
+    QCOMPARE(line->selectedText(), selected);
+    QCOMPARE(combo.currentIndex(), -1);
+    QCOMPARE(changes.size(), 0);
+}
+
 void PlatformUiTest::comboReportsTypedAndPickedText()
 {
     ComboBox combo;
@@ -339,6 +444,36 @@ void PlatformUiTest::comboReportsTypedAndPickedText()
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(popup->model()->index(1, 0)).center());
     QCOMPARE(combo.text(), QStringLiteral("bob Upload:2"));
     QCOMPARE(changes.size(), 3);
+}
+
+void PlatformUiTest::comboPicksFromTheNewListAfterAChange_data()
+{
+    QTest::addColumn<ComboStep>("pick");
+    QTest::addColumn<QString>("text");
+    // The old list held "video" at the second line, and it was the current line.
+    QTest::newRow("second line by mouse") << ComboStep([](ComboBox &combo) { pickFromList(combo, 1); }) << "live";
+    QTest::newRow("first line by mouse") << ComboStep([](ComboBox &combo) { pickFromList(combo, 0); }) << "music";
+    QTest::newRow("arrow down") << ComboStep([](ComboBox &combo) {
+        QTest::keyClick(combo.lineEdit(), Qt::Key_Down);
+    }) << "music";
+}
+
+void PlatformUiTest::comboPicksFromTheNewListAfterAChange()
+{
+    QFETCH(ComboStep, pick);
+    QFETCH(QString, text);
+    ComboBox combo;
+    combo.show();
+    combo.appendItems({QStringLiteral("tag"), QStringLiteral("video")});
+    pickFromList(combo, 1);
+    combo.clearItems();
+    combo.appendItems({QStringLiteral("music"), QStringLiteral("live")});
+    combo.setText(QStringLiteral("typed"));
+    QSignalSpy changes(&combo, &ComboBox::changed);
+    pick(combo);
+    QCOMPARE(combo.text(), text);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(combo.items(), QStringList({"music", "live"}));
 }
 
 void PlatformUiTest::textBoxReportsKeyAndStillTakesIt()
