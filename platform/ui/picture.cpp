@@ -1,5 +1,6 @@
 #include "platform/ui/picture.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 
 namespace platform::ui {
@@ -8,6 +9,19 @@ Picture::Picture(QWidget *parent) : QLabel(parent)
 {
     setScaledContents(true);
     setMinimumSize(1, 1);
+}
+
+bool Picture::loadFile(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    // The whole picture is read before anything is shown, so a file that fails halfway changes nothing.
+    QImageReader reader(fileName);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    setPixmap(QPixmap::fromImage(image));
+    return true;
 }
 
 void Picture::mouseReleaseEvent(QMouseEvent *event)

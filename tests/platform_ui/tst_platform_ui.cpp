@@ -8,17 +8,22 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/loop/messageloop.h"
 #include "platform/ui/messagerecorder.h"
+#include "platform/ui/picture.h"
 #include "platform/ui/progressitem.h"
 #include "platform/ui/loop/screencursor.h"
 #include "platform/ui/textbox.h"
+#include "tests/support/testfiles.h"
 
 #include <QAbstractItemView>
+#include <QBuffer>
+#include <QDir>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -30,6 +35,26 @@ using namespace platform::ui;
 namespace {
 
 using ComboStep = std::function<void(ComboBox &)>;
+
+// A picture of one colour in a file format.
+QByteArray pictureFile(const QColor &colour, const char *format)
+{
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+// The colour of a picture's middle; JPEG shifts colours a little, so a near colour counts.
+bool shows(const QPixmap &pixmap, const QColor &colour)
+{
+    const QColor seen = pixmap.toImage().pixelColor(pixmap.width() / 2, pixmap.height() / 2);
+    return qAbs(seen.red() - colour.red()) < 40 && qAbs(seen.green() - colour.green()) < 40
+        && qAbs(seen.blue() - colour.blue()) < 40;
+}
 
 // Picks a line of the combo's list with the mouse, as the user does.
 void pickFromList(ComboBox &combo, int row)
@@ -85,6 +110,11 @@ private slots:
     void comboReportsTypedAndPickedText();
     void comboPicksFromTheNewListAfterAChange_data();
     void comboPicksFromTheNewListAfterAChange();
+    void pictureShowsAFileOnlyWhenItHoldsAPicture_data();
+    void pictureShowsAFileOnlyWhenItHoldsAPicture();
+    void pictureIsStretchedOverTheWholeBox();
+    void pictureReportsALeftClickInside_data();
+    void pictureReportsALeftClickInside();
     void textBoxReportsKeyAndStillTakesIt();
     void fileDialogKeepsNameOnCancel();
     void glyphButtonLeavesGlyphOutWhereCaptionWouldNotFit_data();
@@ -474,6 +504,96 @@ void PlatformUiTest::comboPicksFromTheNewListAfterAChange()
     QCOMPARE(combo.text(), text);
     QCOMPARE(changes.size(), 1);
     QCOMPARE(combo.items(), QStringList({"music", "live"}));
+}
+
+void PlatformUiTest::pictureShowsAFileOnlyWhenItHoldsAPicture_data()
+{
+    QTest::addColumn<QString>("name");   // in a temporary folder; empty: the empty file name
+    QTest::addColumn<QByteArray>("bytes");   // "<none>": no file of that name
+    QTest::addColumn<bool>("loaded");
+    const QByteArray blueJpeg = pictureFile(Qt::blue, "JPG");
+    QTest::newRow("JPEG") << "7.jpg" << blueJpeg << true;
+    QTest::newRow("PNG under a JPEG name") << "7.jpg" << pictureFile(Qt::blue, "PNG") << true;
+    QTest::newRow("JPEG without a suffix") << "7" << blueJpeg << true;
+    QTest::newRow("missing") << "7.jpg" << QByteArray("<none>") << false;
+    QTest::newRow("no number in the name") << ".jpg" << QByteArray("<none>") << false;
+    QTest::newRow("empty file") << "7.jpg" << QByteArray() << false;
+    QTest::newRow("error page") << "7.jpg" << QByteArray("<html><body>Service Unavailable</body></html>") << false;
+    QTest::newRow("JPEG start, then rubbish") << "7.jpg" << (blueJpeg.left(4) + QByteArray(600, '\x5a')) << false;
+    QTest::newRow("a folder of that name") << "folder.jpg" << QByteArray("<none>") << false;
+    QTest::newRow("empty name") << "" << QByteArray("<none>") << false;
+}
+
+void PlatformUiTest::pictureShowsAFileOnlyWhenItHoldsAPicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, loaded);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.jpg")));
+    const QString file = name.isEmpty() ? QString() : dir.filePath(name);
+    if (bytes != "<none>")
+        QVERIFY(testsupport::writeFile(file, bytes));
+    Picture picture;
+    QPixmap before(10, 10);
+    before.fill(Qt::red);
+    picture.setPixmap(before);
+
+    QCOMPARE(picture.loadFile(file), loaded);
+
+    QVERIFY(shows(picture.pixmap(), loaded ? QColor(Qt::blue) : QColor(Qt::red)));
+    QCOMPARE(picture.pixmap().size(), loaded ? QSize(8, 6) : QSize(10, 10));
+}
+
+void PlatformUiTest::pictureIsStretchedOverTheWholeBox()
+{
+    // Red above, blue below, and nothing of the box's own background at its edges: neither centred nor kept
+    // in its proportions.
+    QImage halves(20, 10, QImage::Format_RGB32);
+    halves.fill(Qt::red);
+    for (int y = 5; y < 10; ++y) {
+        for (int x = 0; x < 20; ++x)
+            halves.setPixel(x, y, qRgb(0, 0, 255));
+    }
+    QWidget panel;
+    Picture picture(&panel);
+    picture.setPixmap(QPixmap::fromImage(halves));
+    picture.setGeometry(0, 0, 231, 159);
+    panel.show();
+    const QImage drawn = picture.grab().toImage();
+    QCOMPARE(drawn.size(), QSize(231, 159));
+    for (const QPoint &corner : {QPoint(0, 0), QPoint(230, 0), QPoint(115, 70)})
+        QCOMPARE(drawn.pixelColor(corner), QColor(Qt::red));
+    for (const QPoint &corner : {QPoint(0, 158), QPoint(230, 158), QPoint(115, 90)})
+        QCOMPARE(drawn.pixelColor(corner), QColor(Qt::blue));
+}
+
+void PlatformUiTest::pictureReportsALeftClickInside_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("left inside") << Qt::LeftButton << QPoint(100, 50) << 1;
+    QTest::newRow("left at the last pixel") << Qt::LeftButton << QPoint(230, 158) << 1;
+    QTest::newRow("left, released outside") << Qt::LeftButton << QPoint(231, 50) << 0;
+    QTest::newRow("right") << Qt::RightButton << QPoint(100, 50) << 0;
+    QTest::newRow("middle") << Qt::MiddleButton << QPoint(100, 50) << 0;
+}
+
+void PlatformUiTest::pictureReportsALeftClickInside()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, release);
+    QFETCH(int, clicks);
+    Picture picture;
+    picture.resize(231, 159);
+    picture.show();
+    QSignalSpy clicked(&picture, &Picture::clicked);
+    QTest::mousePress(&picture, button, {}, QPoint(100, 50));
+    QCOMPARE(clicked.size(), 0);   // a press alone is no click
+    QTest::mouseRelease(&picture, button, {}, release);
+    QCOMPARE(clicked.size(), clicks);
 }
 
 void PlatformUiTest::textBoxReportsKeyAndStillTakesIt()
