@@ -79,6 +79,8 @@ private slots:
     void appendedRowThatFailsIsCancelledAndNeverPostedLater_data();
     void appendedRowThatFailsIsCancelledAndNeverPostedLater();
     void appendedRowLeavesAnotherPendingRowAlone();
+    void textComesBackAsItWentInOrIsRefusedWhole_data();
+    void textComesBackAsItWentInOrIsRefusedWhole();
     void bookmarkReadsWithoutMovingAndGoesStale();
     void bookmarkNeverReadsAnotherDataSet();
     void baseEventsFire();
@@ -779,6 +781,57 @@ void PlatformDbTest::appendedRowLeavesAnotherPendingRowAlone()
     QVERIFY(!fav->Active());
     QCOMPARE(storedVids("HISTORY"), QStringList());
     QCOMPARE(storedVids("FAVORITES"), QStringList({"second", "third"}));
+}
+
+void PlatformDbTest::textComesBackAsItWentInOrIsRefusedWhole_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fits");
+    QString controls;
+    for (char16_t c = 1; c < 32; ++c)
+        controls += QChar(c);
+    QTest::newRow("quotes and statements") << "TITLE" << "It's \"x\"'); DROP TABLE FAVORITES; --" << true;
+    QTest::newRow("keywords and marks") << "VID" << "?1 :a @b $c SELECT * FROM [HISTORY] WHERE 1=1" << true;
+    QTest::newRow("control characters") << "TITLE" << controls + QStringLiteral("\u007f\u0080\u00ff\ufffd") << true;
+    QTest::newRow("Turkish and CJK") << "TITLE" << QStringLiteral("Şarkı Söyle İstanbul'da 東京") << true;
+    QTest::newRow("title of 100") << "TITLE" << QString(100, u'\u011f') << true;
+    QTest::newRow("title of 101") << "TITLE" << QString(101, u'a') << false;
+    QTest::newRow("id of 120") << "VID" << QString(120, u'v') << true;
+    QTest::newRow("id of 10,000") << "VID" << QString(10000, u'v') << false;
+    QTest::newRow("address of 10,000") << "PIC" << QString(10000, u';') << true;
+    QTest::newRow("empty") << "PIC" << QString() << true;
+}
+
+void PlatformDbTest::textComesBackAsItWentInOrIsRefusedWhole()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(bool, fits);
+    auto fav = openDataSet("SELECT  * FROM [FAVORITES]");
+    const QString failure = failureOf([&] {
+        AppendedRow row(*fav);
+        fav->FieldByName("IMG").setAsBytes("\xff\xd8");
+        if (column != "VID")
+            fav->FieldByName("VID").setAsString("v");
+        fav->FieldByName(column).setAsString(text);
+        row.post();
+    });
+    if (!fits) {
+        QVERIFY2(failure.contains("CHECK constraint failed"), qPrintable(failure));
+        QCOMPARE(fav->RecordCount(), 0);
+        QCOMPARE(storedVids("FAVORITES"), QStringList());
+        return;
+    }
+    QCOMPARE(failure, QString());
+    QCOMPARE(fav->FieldByName(column).AsString(), text);
+    QSqlQuery raw(m_db->database());
+    QVERIFY(raw.exec(QStringLiteral("SELECT typeof(%1), %1 FROM FAVORITES").arg(column)) && raw.next());
+    QCOMPARE(raw.value(0).toString(), QStringLiteral("text"));   // the empty text too is a value
+    QCOMPARE(raw.value(1).toString(), text);
+    auto again = openDataSet("SELECT  * FROM [FAVORITES]");
+    QCOMPARE(again->FieldByName(column).AsString(), text);
+    QCOMPARE(again->RecordCount(), 1);
 }
 
 void PlatformDbTest::bookmarkReadsWithoutMovingAndGoesStale()
