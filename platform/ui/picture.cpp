@@ -15,7 +15,7 @@ bool Picture::loadFile(const QString &fileName)
 {
     if (fileName.isEmpty())
         return false;
-    // The whole picture is read before anything is shown, so a file that fails halfway changes nothing.
+    // Read into an image of its own first, so that a file that holds no picture changes nothing shown.
     QImageReader reader(fileName);
     const QImage image = reader.read();
     if (image.isNull())
