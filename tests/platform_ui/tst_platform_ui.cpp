@@ -15,10 +15,10 @@
 #include "tests/support/testfiles.h"
 
 #include <QAbstractItemView>
-#include <QBuffer>
-#include <QDir>
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProgressBar>
