@@ -6,7 +6,8 @@
 namespace platform::ui {
 
 // An editable combo: a text the user types or picks from a drop-down list. Clearing and filling the list
-// never changes the text, selects nothing and raises no change.
+// never changes the text, nor the cursor or the selection in it, selects nothing and raises no change; only
+// setText and the user change the text.
 class ComboBox : public QComboBox
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "platform/ui/picture.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 
 namespace platform::ui {
@@ -10,6 +11,19 @@ Picture::Picture(QWidget *parent) : QLabel(parent)
     setMinimumSize(1, 1);
     // A text it may be given is shown as written, never read as markup.
     setTextFormat(Qt::PlainText);
+}
+
+bool Picture::loadFile(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    // Read into an image of its own first, so that a file that holds no picture changes nothing shown.
+    QImageReader reader(fileName);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    setPixmap(QPixmap::fromImage(image));
+    return true;
 }
 
 void Picture::mouseReleaseEvent(QMouseEvent *event)

@@ -12,7 +12,13 @@ class Picture : public QLabel
 public:
     explicit Picture(QWidget *parent = nullptr);
 
+    // Shows the picture a file holds, in whatever picture format, and answers true. A file that is missing,
+    // cannot be read or holds no picture leaves the picture shown before and answers false; nothing is
+    // raised, so that a bad file never ends what the caller does after showing it.
+    bool loadFile(const QString &fileName);
+
 signals:
+    // A left click: pressed and released over the picture.
     void clicked();
 
 protected:

@@ -1,5 +1,6 @@
 #include "data/schemafile.h"
 #include "platform/core/failure.h"
+#include "platform/db/appendedrow.h"
 #include "platform/db/connection.h"
 #include "platform/db/connectionstring.h"
 #include "platform/db/dataset.h"
@@ -8,6 +9,7 @@
 #include "tests/support/failuretext.h"
 #include "tests/support/testfiles.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -68,12 +70,27 @@ private slots:
     void failedPostKeepsRowPendingWithEngineText();
     void beforePostFailureCancelsThePost();
     void integerFieldRejectsNonIntegers();
+    void emptyBytesAreStoredAsAZeroLengthValue_data();
+    void emptyBytesAreStoredAsAZeroLengthValue();
+    void integerTextGoesInOrFailsNamingTheField_data();
+    void integerTextGoesInOrFailsNamingTheField();
+    void walkTakesTheSnapshotThenTheAppendedRowsWithTheirIds_data();
+    void walkTakesTheSnapshotThenTheAppendedRowsWithTheirIds();
+    void appendedRowThatFailsIsCancelledAndNeverPostedLater_data();
+    void appendedRowThatFailsIsCancelledAndNeverPostedLater();
+    void appendedRowLeavesAnotherPendingRowAlone();
+    void textComesBackAsItWentInOrIsRefusedWhole_data();
+    void textComesBackAsItWentInOrIsRefusedWhole();
     void bookmarkReadsWithoutMovingAndGoesStale();
     void bookmarkNeverReadsAnotherDataSet();
     void baseEventsFire();
     void navigationWalksTheSnapshot();
 
 private:
+    // What the engine holds in a column of the one row whose VID is vid: its type and value.
+    QPair<QString, QVariant> stored(const QString &table, const QString &column, const QString &vid);
+    QStringList storedVids(const QString &table);
+
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_file;
     std::unique_ptr<Connection> m_db;
@@ -108,6 +125,27 @@ std::unique_ptr<DataSet> PlatformDbTest::openDataSet(const QString &sql)
     dataSet->setCommandText(sql);
     dataSet->Open();
     return dataSet;
+}
+
+QPair<QString, QVariant> PlatformDbTest::stored(const QString &table, const QString &column, const QString &vid)
+{
+    QSqlQuery raw(m_db->database());
+    raw.prepare(QStringLiteral("SELECT typeof(%1), %1 FROM %2 WHERE VID = ?").arg(column, table));
+    raw.addBindValue(vid);
+    if (!raw.exec() || !raw.next())
+        return {QStringLiteral("<no row>"), QVariant()};
+    return {raw.value(0).toString(), raw.value(1)};
+}
+
+QStringList PlatformDbTest::storedVids(const QString &table)
+{
+    QStringList vids;
+    QSqlQuery raw(m_db->database());
+    if (raw.exec(QStringLiteral("SELECT VID FROM %1 ORDER BY ID").arg(table))) {
+        while (raw.next())
+            vids << raw.value(0).toString();
+    }
+    return vids;
 }
 
 void PlatformDbTest::parsesConnectionStrings_data()
@@ -471,6 +509,329 @@ void PlatformDbTest::integerFieldRejectsNonIntegers()
     fav->FieldByName("HIT").setAsString("-42");
     QCOMPARE(fav->FieldByName("HIT").AsInteger(), -42);
     QCOMPARE(failureOf([&] { fav->FieldByName("ID").setAsInteger(5); }), QStringLiteral("Field 'ID' cannot be modified"));
+}
+
+void PlatformDbTest::emptyBytesAreStoredAsAZeroLengthValue_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QByteArray>("bytes");   // what the source holds
+    QTest::newRow("null bytes") << "value" << QByteArray();
+    QTest::newRow("empty bytes") << "value" << QByteArray("");
+    QTest::newRow("empty file read whole") << "file" << QByteArray();
+    QTest::newRow("empty memory stream read whole") << "stream" << QByteArray();
+    QTest::newRow("one NUL byte") << "value" << QByteArray(1, '\0');
+    QTest::newRow("JPEG-like bytes from a file") << "file" << QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00\xff\xd9", 14);
+}
+
+void PlatformDbTest::emptyBytesAreStoredAsAZeroLengthValue()
+{
+    QFETCH(QString, from);
+    QFETCH(QByteArray, bytes);
+    QByteArray read = bytes;
+    if (from == "file") {
+        const QString path = m_dir->filePath("thumbnail.jpg");
+        QVERIFY(testsupport::writeFile(path, bytes));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        read = file.readAll();
+    } else if (from == "stream") {
+        QBuffer stream;
+        stream.setData(bytes);
+        QVERIFY(stream.open(QIODevice::ReadOnly));
+        read = stream.readAll();
+    }
+    for (const QString table : {"FAVORITES", "HISTORY"}) {
+        auto dataSet = openDataSet("SELECT * FROM " + table);
+        dataSet->Append();
+        dataSet->FieldByName("IMG").setAsBytes(read);
+        dataSet->FieldByName("VID").setAsString("v");
+        dataSet->Post();
+        const Bookmark posted = dataSet->GetBookmark();
+        // The engine holds a value of that length, never NULL ...
+        const auto [type, value] = stored(table, "IMG", "v");
+        QCOMPARE(type, QStringLiteral("blob"));
+        QCOMPARE(value.toByteArray(), bytes);
+        // ... and so do the dataset that posted it and one opened after it.
+        QVERIFY(!dataSet->FieldByName("IMG").IsNull());
+        QCOMPARE(dataSet->FieldValueAt(posted, "IMG").toByteArray(), bytes);
+        QVERIFY(!dataSet->FieldValueAt(posted, "IMG").isNull());
+        auto again = openDataSet("SELECT * FROM " + table);
+        QVERIFY(!again->FieldByName("IMG").IsNull());
+        QCOMPARE(again->FieldByName("IMG").AsBytes(), bytes);
+    }
+}
+
+void PlatformDbTest::integerTextGoesInOrFailsNamingTheField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("value");   // invalid: the column is left without a value
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("view count") << "1234" << QVariant(1234) << true;
+    QTest::newRow("zero") << "0" << QVariant(0) << true;
+    QTest::newRow("minus") << "-42" << QVariant(-42) << true;
+    QTest::newRow("plus") << "+7" << QVariant(7) << true;
+    QTest::newRow("leading zeros") << "007" << QVariant(7) << true;
+    QTest::newRow("largest") << "2147483647" << QVariant(2147483647) << true;
+    QTest::newRow("smallest") << "-2147483648" << QVariant(int(-2147483647 - 1)) << true;
+    QTest::newRow("empty") << "" << QVariant() << true;
+    QTest::newRow("letter after digits") << "12a" << QVariant() << false;
+    QTest::newRow("one above the largest") << "2147483648" << QVariant() << false;
+    QTest::newRow("one below the smallest") << "-2147483649" << QVariant() << false;
+    QTest::newRow("far too large") << "99999999999999999999" << QVariant() << false;
+    QTest::newRow("thousands separator") << "12,345" << QVariant() << false;
+    QTest::newRow("decimal point") << "12.0" << QVariant() << false;
+    QTest::newRow("leading blank") << " 12" << QVariant() << false;
+    QTest::newRow("trailing blank") << "12 " << QVariant() << false;
+    QTest::newRow("exponent") << "1e3" << QVariant() << false;
+    QTest::newRow("hexadecimal") << "0x1F" << QVariant() << false;
+    QTest::newRow("sign alone") << "-" << QVariant() << false;
+    QTest::newRow("full-width digits") << QStringLiteral("１２") << QVariant() << false;
+    QTest::newRow("Arabic-Indic digit") << QStringLiteral("٣") << QVariant() << false;
+    QTest::newRow("quote in the text") << "1'2" << QVariant() << false;
+}
+
+void PlatformDbTest::integerTextGoesInOrFailsNamingTheField()
+{
+    QFETCH(QString, text);
+    QFETCH(QVariant, value);
+    QFETCH(bool, valid);
+    auto fav = openDataSet("SELECT  * FROM [FAVORITES]");
+    fav->Append();
+    fav->FieldByName("VID").setAsString("v");
+    fav->FieldByName("HIT").setAsInteger(5);
+    // The dataset's own name of the field, whatever the caller wrote.
+    const QString failure = failureOf([&] { fav->FieldByName("hit").setAsString(text); });
+    if (!valid) {
+        QCOMPARE(failure, "'" + text + "' is not a valid integer value for field 'HIT'");
+        QCOMPARE(fav->FieldByName("HIT").AsInteger(), 5);   // the value set before stays
+        return;
+    }
+    QCOMPARE(failure, QString());
+    fav->Post();
+    const auto [type, held] = stored("FAVORITES", "HIT", "v");
+    QCOMPARE(type, value.isValid() ? QStringLiteral("integer") : QStringLiteral("null"));
+    QCOMPARE(held.toLongLong(), value.toLongLong());
+    QCOMPARE(fav->FieldByName("HIT").IsNull(), !value.isValid());
+    QCOMPARE(fav->FieldByName("HIT").AsString(), value.isValid() ? QString::number(value.toInt()) : QString());
+}
+
+void PlatformDbTest::walkTakesTheSnapshotThenTheAppendedRowsWithTheirIds_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("before");     // rows in the table when the dataset opens, oldest first
+    QTest::addColumn<QStringList>("appended");   // rows appended through the open dataset, in order
+    QTest::addColumn<QStringList>("walk");
+    QTest::newRow("history: newest first, then this run's oldest first")
+        << "SELECT  * FROM [HISTORY] ORDER BY ID DESC " << QStringList({"h1", "h2", "h3"}) << QStringList({"A", "B"})
+        << QStringList({"h3", "h2", "h1", "A", "B"});
+    QTest::newRow("favorites as the engine returns them")
+        << "SELECT  * FROM [FAVORITES]" << QStringList({"f1", "f2"}) << QStringList({"A", "A", "B"})
+        << QStringList({"f1", "f2", "A", "A", "B"});
+    QTest::newRow("empty table") << "SELECT  * FROM [HISTORY] ORDER BY ID DESC " << QStringList()
+                                 << QStringList({"A", "B", "C"}) << QStringList({"A", "B", "C"});
+    QTest::newRow("nothing appended") << "SELECT  * FROM [HISTORY] ORDER BY ID DESC " << QStringList({"h1", "h2"})
+                                      << QStringList() << QStringList({"h2", "h1"});
+}
+
+void PlatformDbTest::walkTakesTheSnapshotThenTheAppendedRowsWithTheirIds()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, appended);
+    QFETCH(QStringList, walk);
+    const QString table = tableNameOf(sql);
+    for (const QString &vid : before)
+        m_db->Execute(QStringLiteral("INSERT INTO %1 (VID) VALUES ('%2')").arg(table, vid));
+    auto dataSet = openDataSet(sql);
+    QList<int> appendedIds;
+    for (const QString &vid : appended) {
+        dataSet->Append();
+        dataSet->FieldByName("VID").setAsString(vid);
+        dataSet->Post();
+        QCOMPARE(dataSet->FieldByName("VID").AsString(), vid);   // standing on the new row
+        appendedIds << dataSet->FieldByName("ID").AsInteger();
+    }
+    QCOMPARE(dataSet->RecordCount(), walk.size());
+
+    // Each walked row carries the ID the engine gave it.
+    QSqlQuery raw(m_db->database());
+    QVERIFY(raw.exec(QStringLiteral("SELECT ID, VID FROM %1").arg(table)));
+    QHash<int, QString> vidOfId;
+    while (raw.next())
+        vidOfId.insert(raw.value(0).toInt(), raw.value(1).toString());
+    QStringList walked;
+    QList<int> walkedIds;
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
+        const int id = dataSet->FieldByName("ID").AsInteger();
+        QCOMPARE(vidOfId.value(id), dataSet->FieldByName("VID").AsString());
+        walked << dataSet->FieldByName("VID").AsString();
+        walkedIds << id;
+    }
+    QCOMPARE(walked, walk);
+    QCOMPARE(walkedIds.mid(before.size()), appendedIds);
+    QCOMPARE(QSet<int>(walkedIds.begin(), walkedIds.end()).size(), walkedIds.size());
+    if (!walk.isEmpty())
+        QCOMPARE(dataSet->FieldByName("VID").AsString(), walk.last());   // the walk ends on the last row
+}
+
+void PlatformDbTest::appendedRowThatFailsIsCancelledAndNeverPostedLater_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("message");   // a part of the failure's text
+    QTest::newRow("view count that is no integer") << "integer" << "'12a' is not a valid integer value for field 'HIT'";
+    QTest::newRow("title longer than its column") << "size" << "CHECK constraint failed";
+    QTest::newRow("refused before the post") << "before post" << "refused";
+    QTest::newRow("database locked by another connection") << "locked" << "locked";
+    QTest::newRow("thrown by the caller between append and post") << "caller" << "no picture";
+}
+
+void PlatformDbTest::appendedRowThatFailsIsCancelledAndNeverPostedLater()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, message);
+    m_db->Execute("INSERT INTO FAVORITES (VID) VALUES ('stored')");
+    // A connection of its own that waits briefly for a lock.
+    Connection db;
+    db.setBusyTimeoutMs(200);
+    db.setConnectionString("Data Source=" + m_file);
+    DataSet fav;
+    fav.setConnection(&db);
+    fav.setCommandText("SELECT  * FROM [FAVORITES]");
+    fav.Open();
+    if (failure == "before post")
+        fav.BeforePost = [](DataSet &) { throw platform::Failure("refused"); };
+
+    const QString thrown = failureOf([&] {
+        AppendedRow row(fav);
+        fav.FieldByName("IMG").setAsBytes("\xff\xd8 picture");
+        fav.FieldByName("TITLE").setAsString(failure == "size" ? QString(101, u't') : QStringLiteral("failed"));
+        fav.FieldByName("VID").setAsString("failed");
+        if (failure == "caller")
+            throw platform::Failure("no picture");
+        fav.FieldByName("HIT").setAsString(failure == "integer" ? QStringLiteral("12a") : QStringLiteral("3"));
+        if (failure == "locked")
+            m_db->Execute("BEGIN EXCLUSIVE");
+        row.post();
+    });
+    if (failure == "locked")
+        m_db->Execute("ROLLBACK");
+    QVERIFY2(thrown.contains(message), qPrintable(thrown));
+
+    // Cancelled: the dataset browses its snapshot again, and a post now has nothing to store.
+    QCOMPARE(fav.state(), DataSet::State::Browse);
+    QCOMPARE(fav.RecordCount(), 1);
+    QCOMPARE(fav.FieldByName("VID").AsString(), QStringLiteral("stored"));
+    fav.Post();
+    fav.BeforePost = {};
+    QCOMPARE(storedVids("FAVORITES"), QStringList({"stored"}));
+
+    // The next row holds its own values only, and is the one row added.
+    {
+        AppendedRow row(fav);
+        fav.FieldByName("VID").setAsString("next");
+        row.post();
+    }
+    QCOMPARE(fav.RecordCount(), 2);
+    QCOMPARE(storedVids("FAVORITES"), QStringList({"stored", "next"}));
+    QCOMPARE(stored("FAVORITES", "TITLE", "next").first, QStringLiteral("null"));
+    QCOMPARE(stored("FAVORITES", "IMG", "next").first, QStringLiteral("null"));
+    QStringList walked;
+    for (fav.First(); !fav.Eof(); fav.Next())
+        walked << fav.FieldByName("VID").AsString();
+    QCOMPARE(walked, QStringList({"stored", "next"}));
+}
+
+void PlatformDbTest::appendedRowLeavesAnotherPendingRowAlone()
+{
+    auto fav = openDataSet("SELECT * FROM FAVORITES");
+    {
+        AppendedRow first(*fav);
+        fav->FieldByName("VID").setAsString("dropped");
+        // A second append drops the first row; the first guard must not cancel the row that replaced it,
+        // nor post it as its own.
+        fav->Append();
+        fav->FieldByName("VID").setAsString("second");
+        QCOMPARE(failureOf([&] { first.post(); }), QStringLiteral("The row is no longer in the dataset"));
+    }
+    QCOMPARE(fav->state(), DataSet::State::Insert);
+    fav->Post();
+    QCOMPARE(storedVids("FAVORITES"), QStringList({"second"}));
+
+    // A row posted once is not posted again.
+    {
+        AppendedRow row(*fav);
+        fav->FieldByName("VID").setAsString("third");
+        row.post();
+        QCOMPARE(failureOf([&] { row.post(); }), QStringLiteral("The row is no longer in the dataset"));
+    }
+    QCOMPARE(storedVids("FAVORITES"), QStringList({"second", "third"}));
+
+    // A guard whose dataset went away, or was closed, has nothing to cancel and nothing to post.
+    {
+        auto history = openDataSet("SELECT * FROM HISTORY");
+        AppendedRow row(*history);
+        history.reset();
+        QCOMPARE(failureOf([&] { row.post(); }), DataSet::ClosedMessage);
+    }
+    {
+        AppendedRow row(*fav);
+        fav->Close();
+        QCOMPARE(failureOf([&] { row.post(); }), DataSet::ClosedMessage);
+    }
+    QVERIFY(!fav->Active());
+    QCOMPARE(storedVids("HISTORY"), QStringList());
+    QCOMPARE(storedVids("FAVORITES"), QStringList({"second", "third"}));
+}
+
+void PlatformDbTest::textComesBackAsItWentInOrIsRefusedWhole_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fits");
+    QString controls;
+    for (char16_t c = 1; c < 32; ++c)
+        controls += QChar(c);
+    QTest::newRow("quotes and statements") << "TITLE" << "It's \"x\"'); DROP TABLE FAVORITES; --" << true;
+    QTest::newRow("keywords and marks") << "VID" << "?1 :a @b $c SELECT * FROM [HISTORY] WHERE 1=1" << true;
+    QTest::newRow("control characters") << "TITLE" << controls + QStringLiteral("\u007f\u0080\u00ff\ufffd") << true;
+    QTest::newRow("Turkish and CJK") << "TITLE" << QStringLiteral("Şarkı Söyle İstanbul'da 東京") << true;
+    QTest::newRow("title of 100") << "TITLE" << QString(100, u'\u011f') << true;
+    QTest::newRow("title of 101") << "TITLE" << QString(101, u'a') << false;
+    QTest::newRow("id of 120") << "VID" << QString(120, u'v') << true;
+    QTest::newRow("id of 10,000") << "VID" << QString(10000, u'v') << false;
+    QTest::newRow("address of 10,000") << "PIC" << QString(10000, u';') << true;
+    QTest::newRow("empty") << "PIC" << QString() << true;
+}
+
+void PlatformDbTest::textComesBackAsItWentInOrIsRefusedWhole()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(bool, fits);
+    auto fav = openDataSet("SELECT  * FROM [FAVORITES]");
+    const QString failure = failureOf([&] {
+        AppendedRow row(*fav);
+        fav->FieldByName("IMG").setAsBytes("\xff\xd8");
+        if (column != "VID")
+            fav->FieldByName("VID").setAsString("v");
+        fav->FieldByName(column).setAsString(text);
+        row.post();
+    });
+    if (!fits) {
+        QVERIFY2(failure.contains("CHECK constraint failed"), qPrintable(failure));
+        QCOMPARE(fav->RecordCount(), 0);
+        QCOMPARE(storedVids("FAVORITES"), QStringList());
+        return;
+    }
+    QCOMPARE(failure, QString());
+    QCOMPARE(fav->FieldByName(column).AsString(), text);
+    QSqlQuery raw(m_db->database());
+    QVERIFY(raw.exec(QStringLiteral("SELECT typeof(%1), %1 FROM FAVORITES").arg(column)) && raw.next());
+    QCOMPARE(raw.value(0).toString(), QStringLiteral("text"));   // the empty text too is a value
+    QCOMPARE(raw.value(1).toString(), text);
+    auto again = openDataSet("SELECT  * FROM [FAVORITES]");
+    QCOMPARE(again->FieldByName(column).AsString(), text);
+    QCOMPARE(again->RecordCount(), 1);
 }
 
 void PlatformDbTest::bookmarkReadsWithoutMovingAndGoesStale()

@@ -1,9 +1,13 @@
 #include "platform/shell/browser.h"
+#include "platform/shell/clipboardrecorder.h"
 #include "platform/shell/desktopentry.h"
 #include "platform/shell/launchrecorder.h"
 #include "tests/support/testfiles.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +35,9 @@ private slots:
     void fallsBackToXdgOpen_data();
     void fallsBackToXdgOpen();
     void urlStartingWithHyphenIsNotOpened();
+    void systemClipboardHoldsTheTextAlone_data();
+    void systemClipboardHoldsTheTextAlone();
+    void clipboardRecorderKeepsTextsWhileInstalled();
 
 private:
     void writeEntry(const QString &fileName, const QByteArray &text);
@@ -197,5 +204,59 @@ void PlatformShellTest::urlStartingWithHyphenIsNotOpened()
     QVERIFY(recorder.starts.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(PlatformShellTest)
+void PlatformShellTest::systemClipboardHoldsTheTextAlone_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("embed code") << QStringLiteral(
+        "<object width=\"425\" height=\"350\"><param name=\"movie\" value=\"http://127.0.0.1:8080/v/abcDEF12345\">"
+        "</param><embed src=\"http://127.0.0.1:8080/v/abcDEF12345\" type=\"application/x-shockwave-flash\"></embed>"
+        "</object>");
+    QTest::newRow("empty") << QStringLiteral("");
+    QTest::newRow("null") << QString();
+    QTest::newRow("Turkish and CJK") << QStringLiteral("Şarkı Söyle İstanbul'da 東京");
+    QTest::newRow("lines and tabs") << QStringLiteral("a\r\nb\n\tc\r");
+    QTest::newRow("long") << QString(100000, u'x');
+}
+
+void PlatformShellTest::systemClipboardHoldsTheTextAlone()
+{
+    QFETCH(QString, text);
+    QClipboard *system = QGuiApplication::clipboard();
+    QVERIFY(system);
+    // Whatever the clipboard held before, a picture and a page among it, is replaced.
+    auto *before = new QMimeData;
+    before->setText(QStringLiteral("held before"));
+    before->setHtml(QStringLiteral("<b>held before</b>"));
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    before->setImageData(picture);
+    system->setMimeData(before);
+
+    clipboard().setText(text);
+
+    const QMimeData *held = system->mimeData();
+    QVERIFY(held);
+    QVERIFY(held->hasText());
+    QCOMPARE(system->text(), text.isNull() ? QStringLiteral("") : text);
+    QVERIFY(!held->hasHtml());
+    QVERIFY(!held->hasImage());
+}
+
+void PlatformShellTest::clipboardRecorderKeepsTextsWhileInstalled()
+{
+    QClipboard *system = QGuiApplication::clipboard();
+    system->setText(QStringLiteral("the user's own"));
+    {
+        ScopedClipboardRecorder recorder;
+        clipboard().setText(QStringLiteral("<object>"));
+        clipboard().setText(QString());
+        QCOMPARE(recorder.texts, QStringList({QStringLiteral("<object>"), QString()}));
+        QCOMPARE(system->text(), QStringLiteral("the user's own"));
+    }
+    // Once the recorder is gone, the texts go to the system's clipboard again.
+    clipboard().setText(QStringLiteral("after"));
+    QCOMPARE(system->text(), QStringLiteral("after"));
+}
+
+QTEST_MAIN(PlatformShellTest)
 #include "tst_platform_shell.moc"

@@ -8,24 +8,61 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/loop/messageloop.h"
 #include "platform/ui/messagerecorder.h"
+#include "platform/ui/picture.h"
 #include "platform/ui/progressitem.h"
 #include "platform/ui/loop/screencursor.h"
 #include "platform/ui/textbox.h"
+#include "tests/support/testfiles.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
+#include <QDir>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace platform::ui;
 
 namespace {
+
+using ComboStep = std::function<void(ComboBox &)>;
+
+// A picture of one colour in a file format.
+QByteArray pictureFile(const QColor &colour, const char *format)
+{
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+// The colour of a picture's middle; JPEG shifts colours a little, so a near colour counts.
+bool shows(const QPixmap &pixmap, const QColor &colour)
+{
+    const QColor seen = pixmap.toImage().pixelColor(pixmap.width() / 2, pixmap.height() / 2);
+    return qAbs(seen.red() - colour.red()) < 40 && qAbs(seen.green() - colour.green()) < 40
+        && qAbs(seen.blue() - colour.blue()) < 40;
+}
+
+// Picks a line of the combo's list with the mouse, as the user does.
+void pickFromList(ComboBox &combo, int row)
+{
+    combo.showPopup();
+    QAbstractItemView *popup = combo.view();
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(popup->model()->index(row, 0)).center());
+}
 
 // A window that refuses to close as long as it is told to.
 class StubbornWindow : public QWidget
@@ -68,7 +105,16 @@ private slots:
     void progressPositionStaysWithinZeroAndMax_data();
     void progressPositionStaysWithinZeroAndMax();
     void comboListChangesKeepTextAndRaiseNoChange();
+    void comboListChangesLeaveTheEditLineAlone_data();
+    void comboListChangesLeaveTheEditLineAlone();
     void comboReportsTypedAndPickedText();
+    void comboPicksFromTheNewListAfterAChange_data();
+    void comboPicksFromTheNewListAfterAChange();
+    void pictureShowsAFileOnlyWhenItHoldsAPicture_data();
+    void pictureShowsAFileOnlyWhenItHoldsAPicture();
+    void pictureIsStretchedOverTheWholeBox();
+    void pictureReportsALeftClickInside_data();
+    void pictureReportsALeftClickInside();
     void textBoxReportsKeyAndStillTakesIt();
     void fileDialogKeepsNameOnCancel();
     void glyphButtonLeavesGlyphOutWhereCaptionWouldNotFit_data();
@@ -323,6 +369,95 @@ void PlatformUiTest::comboListChangesKeepTextAndRaiseNoChange()
     QCOMPARE(changes.size(), 1);
 }
 
+void PlatformUiTest::comboListChangesLeaveTheEditLineAlone_data()
+{
+    QTest::addColumn<ComboStep>("before");   // brings the edit line into the state that must survive
+    QTest::addColumn<ComboStep>("change");
+    QTest::addColumn<QStringList>("items");
+
+    const ComboStep typedInTheMiddle = [](ComboBox &combo) {
+        combo.appendItems({QStringLiteral("music"), QStringLiteral("video")});
+        QTest::keyClicks(combo.lineEdit(), QStringLiteral("hello world"));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(combo.lineEdit(), Qt::Key_Left);
+    };
+    const ComboStep selectedBackwards = [](ComboBox &combo) {
+        combo.setText(QStringLiteral("hello world"));
+        combo.lineEdit()->setSelection(8, -5);   // the cursor at the selection's start
+    };
+    const ComboStep selectedForwards = [](ComboBox &combo) {
+        combo.setText(QStringLiteral("hello world"));
+        combo.lineEdit()->setSelection(2, 4);
+    };
+    const ComboStep picked = [](ComboBox &combo) {
+        combo.appendItems({QStringLiteral("music"), QStringLiteral("video")});
+        pickFromList(combo, 1);
+        QCOMPARE(combo.currentIndex(), 1);
+    };
+    const ComboStep pickedThenEdited = [](ComboBox &combo) {
+        combo.appendItems({QStringLiteral("music"), QStringLiteral("video")});
+        pickFromList(combo, 0);
+        QTest::keyClick(combo.lineEdit(), Qt::Key_Backspace);
+    };
+    const ComboStep presetToFirstEntry = [](ComboBox &combo) {
+        // The fill of a tag list: the entries, then the text, then the last entry.
+        combo.setText(QStringLiteral("old"));
+        combo.clearItems();
+        combo.appendItems({QStringLiteral("music"), QStringLiteral("video")});
+        combo.setText(QStringLiteral("music"));
+    };
+    const ComboStep empty = [](ComboBox &) {};
+
+    const ComboStep clear = [](ComboBox &combo) { combo.clearItems(); };
+    const ComboStep appendOne = [](ComboBox &combo) { combo.appendItem(QStringLiteral("live")); };
+    const ComboStep clearAndFill = [](ComboBox &combo) {
+        combo.clearItems();
+        combo.appendItem(QStringLiteral("music"));   // the first entry of an empty list
+        combo.appendItems({QString(), QStringLiteral("video")});
+    };
+
+    QTest::newRow("typed, list cleared") << typedInTheMiddle << clear << QStringList();
+    QTest::newRow("typed, list refilled") << typedInTheMiddle << clearAndFill
+                                          << QStringList({"music", "", "video"});
+    QTest::newRow("selection towards the start, list refilled") << selectedBackwards << clearAndFill
+                                                                << QStringList({"music", "", "video"});
+    QTest::newRow("selection towards the end, first entry of an empty list")
+        << selectedForwards << appendOne << QStringList({"live"});
+    QTest::newRow("picked, list cleared") << picked << clear << QStringList();
+    QTest::newRow("picked, entry added") << picked << appendOne << QStringList({"music", "video", "live"});
+    QTest::newRow("picked and edited, list refilled") << pickedThenEdited << clearAndFill
+                                                      << QStringList({"music", "", "video"});
+    QTest::newRow("preset to the first entry, last entry added")
+        << presetToFirstEntry << appendOne << QStringList({"music", "video", "live"});
+    QTest::newRow("empty text, first entry of an empty list") << empty << appendOne << QStringList({"live"});
+}
+
+void PlatformUiTest::comboListChangesLeaveTheEditLineAlone()
+{
+    QFETCH(ComboStep, before);
+    QFETCH(ComboStep, change);
+    QFETCH(QStringList, items);
+    ComboBox combo;
+    combo.show();
+    before(combo);
+    QLineEdit *line = combo.lineEdit();
+    const QString text = line->text();
+    const int cursor = line->cursorPosition();
+    const int selectionStart = line->selectionStart();
+    const QString selected = line->selectedText();
+    QSignalSpy changes(&combo, &ComboBox::changed);
+
+    change(combo);
+
+    QCOMPARE(combo.items(), items);
+    QCOMPARE(combo.text(), text);
+    QCOMPARE(line->cursorPosition(), cursor);
+    QCOMPARE(line->selectionStart(), selectionStart);
+    QCOMPARE(line->selectedText(), selected);
+    QCOMPARE(combo.currentIndex(), -1);
+    QCOMPARE(changes.size(), 0);
+}
+
 void PlatformUiTest::comboReportsTypedAndPickedText()
 {
     ComboBox combo;
@@ -339,6 +474,126 @@ void PlatformUiTest::comboReportsTypedAndPickedText()
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(popup->model()->index(1, 0)).center());
     QCOMPARE(combo.text(), QStringLiteral("bob Upload:2"));
     QCOMPARE(changes.size(), 3);
+}
+
+void PlatformUiTest::comboPicksFromTheNewListAfterAChange_data()
+{
+    QTest::addColumn<ComboStep>("pick");
+    QTest::addColumn<QString>("text");
+    // The old list held "video" at the second line, and it was the current line.
+    QTest::newRow("second line by mouse") << ComboStep([](ComboBox &combo) { pickFromList(combo, 1); }) << "live";
+    QTest::newRow("first line by mouse") << ComboStep([](ComboBox &combo) { pickFromList(combo, 0); }) << "music";
+    QTest::newRow("arrow down") << ComboStep([](ComboBox &combo) {
+        QTest::keyClick(combo.lineEdit(), Qt::Key_Down);
+    }) << "music";
+}
+
+void PlatformUiTest::comboPicksFromTheNewListAfterAChange()
+{
+    QFETCH(ComboStep, pick);
+    QFETCH(QString, text);
+    ComboBox combo;
+    combo.show();
+    combo.appendItems({QStringLiteral("tag"), QStringLiteral("video")});
+    pickFromList(combo, 1);
+    combo.clearItems();
+    combo.appendItems({QStringLiteral("music"), QStringLiteral("live")});
+    combo.setText(QStringLiteral("typed"));
+    QSignalSpy changes(&combo, &ComboBox::changed);
+    pick(combo);
+    QCOMPARE(combo.text(), text);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(combo.items(), QStringList({"music", "live"}));
+}
+
+void PlatformUiTest::pictureShowsAFileOnlyWhenItHoldsAPicture_data()
+{
+    QTest::addColumn<QString>("name");   // in a temporary folder; empty: the empty file name
+    QTest::addColumn<QByteArray>("bytes");   // "<none>": no file of that name
+    QTest::addColumn<bool>("loaded");
+    const QByteArray blueJpeg = pictureFile(Qt::blue, "JPG");
+    QTest::newRow("JPEG") << "7.jpg" << blueJpeg << true;
+    QTest::newRow("PNG under a JPEG name") << "7.jpg" << pictureFile(Qt::blue, "PNG") << true;
+    QTest::newRow("JPEG without a suffix") << "7" << blueJpeg << true;
+    QTest::newRow("missing") << "7.jpg" << QByteArray("<none>") << false;
+    QTest::newRow("no number in the name") << ".jpg" << QByteArray("<none>") << false;
+    QTest::newRow("empty file") << "7.jpg" << QByteArray() << false;
+    QTest::newRow("error page") << "7.jpg" << QByteArray("<html><body>Service Unavailable</body></html>") << false;
+    QTest::newRow("JPEG start, then rubbish") << "7.jpg" << (blueJpeg.left(4) + QByteArray(600, '\x5a')) << false;
+    QTest::newRow("a folder of that name") << "folder.jpg" << QByteArray("<none>") << false;
+    QTest::newRow("empty name") << "" << QByteArray("<none>") << false;
+}
+
+void PlatformUiTest::pictureShowsAFileOnlyWhenItHoldsAPicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, loaded);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.jpg")));
+    const QString file = name.isEmpty() ? QString() : dir.filePath(name);
+    if (bytes != "<none>")
+        QVERIFY(testsupport::writeFile(file, bytes));
+    Picture picture;
+    QPixmap before(10, 10);
+    before.fill(Qt::red);
+    picture.setPixmap(before);
+
+    QCOMPARE(picture.loadFile(file), loaded);
+
+    QVERIFY(shows(picture.pixmap(), loaded ? QColor(Qt::blue) : QColor(Qt::red)));
+    QCOMPARE(picture.pixmap().size(), loaded ? QSize(8, 6) : QSize(10, 10));
+}
+
+void PlatformUiTest::pictureIsStretchedOverTheWholeBox()
+{
+    // Red above, blue below, and nothing of the box's own background at its edges: neither centred nor kept
+    // in its proportions.
+    QImage halves(20, 10, QImage::Format_RGB32);
+    halves.fill(Qt::red);
+    for (int y = 5; y < 10; ++y) {
+        for (int x = 0; x < 20; ++x)
+            halves.setPixel(x, y, qRgb(0, 0, 255));
+    }
+    QWidget panel;
+    Picture picture(&panel);
+    picture.setPixmap(QPixmap::fromImage(halves));
+    picture.setGeometry(0, 0, 231, 159);
+    panel.show();
+    const QImage drawn = picture.grab().toImage();
+    QCOMPARE(drawn.size(), QSize(231, 159));
+    for (const QPoint &corner : {QPoint(0, 0), QPoint(230, 0), QPoint(115, 70)})
+        QCOMPARE(drawn.pixelColor(corner), QColor(Qt::red));
+    for (const QPoint &corner : {QPoint(0, 158), QPoint(230, 158), QPoint(115, 90)})
+        QCOMPARE(drawn.pixelColor(corner), QColor(Qt::blue));
+}
+
+void PlatformUiTest::pictureReportsALeftClickInside_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("left inside") << Qt::LeftButton << QPoint(100, 50) << 1;
+    QTest::newRow("left at the last pixel") << Qt::LeftButton << QPoint(230, 158) << 1;
+    QTest::newRow("left, released outside") << Qt::LeftButton << QPoint(231, 50) << 0;
+    QTest::newRow("right") << Qt::RightButton << QPoint(100, 50) << 0;
+    QTest::newRow("middle") << Qt::MiddleButton << QPoint(100, 50) << 0;
+}
+
+void PlatformUiTest::pictureReportsALeftClickInside()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, release);
+    QFETCH(int, clicks);
+    Picture picture;
+    picture.resize(231, 159);
+    picture.show();
+    QSignalSpy clicked(&picture, &Picture::clicked);
+    QTest::mousePress(&picture, button, {}, QPoint(100, 50));
+    QCOMPARE(clicked.size(), 0);   // a press alone is no click
+    QTest::mouseRelease(&picture, button, {}, release);
+    QCOMPARE(clicked.size(), clicks);
 }
 
 void PlatformUiTest::textBoxReportsKeyAndStillTakesIt()
