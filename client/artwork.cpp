@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace client {
+
 namespace {
 
 void drawPlaySign(QPainter &painter, const QRectF &box, const QColor &colour)
@@ -77,3 +79,5 @@ QPixmap profilePicture()
     painter.drawRect(QRectF(0.5, 0.5, 79, 79));
     return pixmap;
 }
+
+} // namespace client

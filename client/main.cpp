@@ -10,6 +10,10 @@
 
 #include <memory>
 
+using namespace client;
+using namespace client::service;
+using namespace client::windows;
+
 // Starts the program: the title, the four windows that live as long as it does (the main window first,
 // so that the start-up page and the database are dealt with before the others exist), and the message
 // loop, which ends when the main window is closed.
@@ -19,7 +23,7 @@ int ProgramMain(int argc, char *argv[])
     // The system's date, time and number formats are captured once at start rather than at their first use,
     // so every part of the program sees the formats it started with.
     platform::text::localeFormats();
-    const ClientSettings settings = ClientSettings::fromEnvironment();
+    const service::ClientSettings settings = service::ClientSettings::fromEnvironment();
     platform::ui::Application::setTitle(QStringLiteral("www.Klipora :)"));
 
     const auto mainWindow = std::make_unique<TfMain>(settings);

@@ -35,6 +35,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+namespace client {
+
 TfMain *fMain = nullptr;
 
 using platform::ui::Bar;
@@ -84,15 +86,15 @@ QPushButton *panelButton(const QString &name, const QString &caption, const QStr
 
 } // namespace
 
-TfMain::TfMain(const ClientSettings &settings, const QString &appPath, QWidget *parent)
+TfMain::TfMain(const service::ClientSettings &settings, const QString &appPath, QWidget *parent)
     : QMainWindow(parent), AppPath(appPath.isEmpty() ? programFolder() : appPath), Settings(settings)
 {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Klipora   :-)    1.0"));
     setWindowIcon(programIcon());
-    setFont(windowFont());
+    setFont(windows::windowFont());
     resize(747, 551);
-    centreOnScreen(*this);
+    windows::centreOnScreen(*this);
 
     createBars();
     createDetailsPanel();
@@ -112,7 +114,7 @@ TfMain::TfMain(const ClientSettings &settings, const QString &appPath, QWidget *
 
     connectCommands();
     setUpList();
-    m_fillTarget = std::make_unique<ResultListFillTarget>(*this, *lv, *pb, *btnsearch, *btndur);
+    m_fillTarget = std::make_unique<list::ResultListFillTarget>(*this, *lv, *pb, *btnsearch, *btndur);
     m_fill = std::make_unique<const service::FillContext>(
         service::FillContext{*m_fillTarget, xmldoc, ListRequests, StopFlag, ListMode, SearchThumbs, AppPath});
 
@@ -263,7 +265,7 @@ void TfMain::createDetailsPanel()
     clientLayout->setSpacing(0);
     setCentralWidget(client);
 
-    lv = new platform::ListView(client);
+    lv = new platform::ui::listview::ListView(client);
     lv->setObjectName(QStringLiteral("lv"));
     clientLayout->addWidget(lv, 1);
 
@@ -440,7 +442,7 @@ void TfMain::FormCreate(QObject *)
     SearchThumbs = true;
     SiteBase.clear();
 
-    SiteBase = siteBaseFromPage(GetUrlText(QStringLiteral("http://") + Settings.siteHost
+    SiteBase = service::siteBaseFromPage(service::GetUrlText(QStringLiteral("http://") + Settings.siteHost
                                            + QStringLiteral("/klipora/navigate.asp")));
 
     // A database that cannot be opened is reported, and the window opens all the same with its datasets
@@ -451,7 +453,7 @@ void TfMain::FormCreate(QObject *)
 void TfMain::openDatabase()
 {
     DB.setConnected(false);
-    DB.setConnectionString(connectionString(AppPath));
+    DB.setConnectionString(service::connectionString(AppPath));
     DB.setConnected(true);
     thist.Open();
     tfav.Open();
@@ -490,8 +492,8 @@ void TfMain::dxinfoClick(QObject *)
 
 void TfMain::dxBarButton1Click(QObject *)
 {
-    if (fSettings)
-        platform::ui::dialogs().showModal(*fSettings);
+    if (windows::fSettings)
+        platform::ui::dialogs().showModal(*windows::fSettings);
 }
 
 void TfMain::dxBarButton33Click(QObject *)
@@ -518,3 +520,5 @@ void OpenInBrowser(const QString &url)
 {
     platform::shell::openInBrowser(url);
 }
+
+} // namespace client

@@ -22,13 +22,13 @@ class QProgressBar;
 class QPushButton;
 class QRect;
 
-namespace platform {
+namespace platform::ui::listview {
 class ListView;
 }
-namespace service {
+namespace client::service {
 class FillTarget;
 struct FillContext;
-} // namespace service
+} // namespace client::service
 namespace platform::ui {
 class Bar;
 class BarButton;
@@ -38,6 +38,8 @@ class Picture;
 class ProgressItem;
 class TextBox;
 } // namespace platform::ui
+
+namespace client {
 
 // The main window: the toolbars with every command, the result list, the details panel, and the state,
 // database and documents that the commands share. Its handlers are spread over files by area
@@ -49,7 +51,7 @@ class TfMain : public QMainWindow
 
 public:
     // appPath is the program folder with its trailing "/"; empty means the folder of the program file.
-    explicit TfMain(const ClientSettings &settings, const QString &appPath = {}, QWidget *parent = nullptr);
+    explicit TfMain(const service::ClientSettings &settings, const QString &appPath = {}, QWidget *parent = nullptr);
     ~TfMain() override;
 
     // The folder of the program file, with its trailing "/".
@@ -64,7 +66,7 @@ public:
     QString SiteBase;            // base of the pages a result opens; empty: the service's watch page
 
     // Hosts and developer id, read once at start.
-    const ClientSettings Settings;
+    const service::ClientSettings Settings;
 
     // Bars and their items.
     platform::ui::BarManager *Bar1 = nullptr;
@@ -117,7 +119,7 @@ public:
     QProgressBar *clProgressBar1 = nullptr;
 
     // The result list and the details panel.
-    platform::ListView *lv = nullptr;
+    platform::ui::listview::ListView *lv = nullptr;
     QFrame *pnlinfo = nullptr;
     platform::ui::Picture *cxthumb = nullptr;
     QLabel *lbtitle = nullptr;
@@ -175,7 +177,7 @@ public:
     void dxBarButton37Click(QObject *Sender);
 
     // Result list (tfmain_list.cpp).
-    void Vekle(const Video &video);
+    void Vekle(const service::Video &video);
     void lvItemThumbnailDraw(QObject *Sender, int Item, QPainter &ACanvas, const QRect &ARect, bool &DoDefault);
     void dxBarButton27Click(QObject *Sender);
     void dxBarButton28Click(QObject *Sender);
@@ -283,3 +285,5 @@ extern TfMain *fMain;
 
 // Opens a URL in the program registered for HTML pages.
 void OpenInBrowser(const QString &url);
+
+} // namespace client

@@ -1,5 +1,9 @@
 #include "client/tfmain.h"
 
+namespace client {
+
 // The comments of the current video.
 
 void TfMain::btncommentClick(QObject *) {}
+
+} // namespace client

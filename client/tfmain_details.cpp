@@ -1,5 +1,7 @@
 #include "client/tfmain.h"
 
+namespace client {
+
 // The details panel and opening a video's page.
 
 void TfMain::lvItemClick(QObject *, int) {}
@@ -9,3 +11,5 @@ void TfMain::lvItemDblClick(QObject *, int) {}
 void TfMain::btnembedClick(QObject *) {}
 
 void TfMain::cxthumbClick(QObject *) {}
+
+} // namespace client

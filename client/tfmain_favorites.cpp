@@ -1,5 +1,7 @@
 #include "client/tfmain.h"
 
+namespace client {
+
 // Favorites and history.
 
 void TfMain::btnFavClick(QObject *) {}
@@ -11,3 +13,5 @@ void TfMain::dxBarButton26Click(QObject *) {}
 void TfMain::btnHistoryClick(QObject *) {}
 
 void TfMain::dxBarButton38Click(QObject *) {}
+
+} // namespace client

@@ -7,31 +7,33 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/listview/listview.h"
 
+namespace client {
+
 // The result list: items, view styles and thumbnails.
 
 void TfMain::setUpList()
 {
-    configureResultList(*lv);
+    list::configureResultList(*lv);
     // The list calls this from inside its paint and holds back any failure until the paint is over.
     lv->setThumbnailDrawHandler([this](int item, QPainter &painter, const QRect &rect, bool &doDefault) {
         lvItemThumbnailDraw(lv, item, painter, rect, doDefault);
     });
-    connect(lv, &platform::ListView::thumbnailDrawFailed, this,
+    connect(lv, &platform::ui::listview::ListView::thumbnailDrawFailed, this,
             [](const QString &message) { platform::ui::Application::handleException(message); });
-    connect(lv, &platform::ListView::itemClick, this,
+    connect(lv, &platform::ui::listview::ListView::itemClick, this,
             platform::ui::guarded([this](int item) { lvItemClick(lv, item); }));
-    connect(lv, &platform::ListView::itemDblClick, this,
+    connect(lv, &platform::ui::listview::ListView::itemDblClick, this,
             platform::ui::guarded([this](int item) { lvItemDblClick(lv, item); }));
 }
 
-void TfMain::Vekle(const Video &video)
+void TfMain::Vekle(const service::Video &video)
 {
-    ::Vekle(*lv, video);
+    list::Vekle(*lv, video);
 }
 
 void TfMain::lvItemThumbnailDraw(QObject *, int Item, QPainter &ACanvas, const QRect &ARect, bool &)
 {
-    ThumbnailSources sources;
+    list::ThumbnailSources sources;
     sources.listMode = ListMode;
     sources.searchThumbs = SearchThumbs;
     sources.appPath = AppPath;
@@ -41,40 +43,42 @@ void TfMain::lvItemThumbnailDraw(QObject *, int Item, QPainter &ACanvas, const Q
         const TJorDSet &rows = ListMode == 1 ? tfav : thist;
         return rows.FieldValueAt(platform::db::Bookmark{row}, QStringLiteral("IMG")).toByteArray();
     };
-    drawItemThumbnail(*lv, Item, ACanvas, ARect, sources);
+    list::drawItemThumbnail(*lv, Item, ACanvas, ARect, sources);
 }
 
 void TfMain::dxBarButton27Click(QObject *)
 {
-    lv->setView(platform::ListStyle::Thumbnail);
+    lv->setView(platform::ui::listview::ListStyle::Thumbnail);
 }
 
 void TfMain::dxBarButton28Click(QObject *)
 {
-    lv->setView(platform::ListStyle::List);
+    lv->setView(platform::ui::listview::ListStyle::List);
 }
 
 void TfMain::dxBarButton29Click(QObject *)
 {
-    lv->setView(platform::ListStyle::Icon);
+    lv->setView(platform::ui::listview::ListStyle::Icon);
 }
 
 void TfMain::dxBarButton2Click(QObject *)
 {
-    lv->setView(platform::ListStyle::FilmStrip);
+    lv->setView(platform::ui::listview::ListStyle::FilmStrip);
 }
 
 void TfMain::dxBarButton3Click(QObject *)
 {
-    lv->setView(platform::ListStyle::SmallIcon);
+    lv->setView(platform::ui::listview::ListStyle::SmallIcon);
 }
 
 void TfMain::dxBarButton8Click(QObject *)
 {
-    lv->setView(platform::ListStyle::Report);
+    lv->setView(platform::ui::listview::ListStyle::Report);
 }
 
 void TfMain::dxBarButton16Click(QObject *)
 {
-    lv->setView(platform::ListStyle::Tile);
+    lv->setView(platform::ui::listview::ListStyle::Tile);
 }
+
+} // namespace client

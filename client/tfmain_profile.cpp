@@ -1,5 +1,7 @@
 #include "client/tfmain.h"
 
+namespace client {
+
 // A user's profile.
 
 void TfMain::Userinfo(const QString &) {}
@@ -9,3 +11,5 @@ void TfMain::btnuserinfoClick(QObject *) {}
 void TfMain::dxBarButton22Click(QObject *) {}
 
 void TfMain::dxBarButton31Click(QObject *) {}
+
+} // namespace client

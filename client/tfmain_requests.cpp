@@ -11,6 +11,8 @@
 
 #include <QCloseEvent>
 
+namespace client {
+
 // List requests and the commands of the search bar.
 
 using platform::text::trim;
@@ -36,7 +38,7 @@ bool TfMain::stopRunningRequest()
     const RequestSequence::Ticket ticket = ListRequests.start();
     StopFlag = true;
     for (int i = 0; i < 4; ++i)
-        platform::ui::processMessages();
+        platform::ui::loop::processMessages();
     xmldoc.setActive(false);
     return !ticket.superseded();
 }
@@ -143,3 +145,5 @@ void TfMain::dxBarButton25Click(QObject *)
 {
     Search(ServiceUrls(Settings).rest(method::listByUser, {{QStringLiteral("user"), cxuser->text()}}));
 }
+
+} // namespace client

@@ -1,5 +1,7 @@
 #include "client/tfmain.h"
 
+namespace client {
+
 // The feed lists.
 
 void TfMain::RSSSearch(const QString &) {}
@@ -25,3 +27,5 @@ void TfMain::dxBarButton13Click(QObject *) {}
 void TfMain::dxBarButton14Click(QObject *) {}
 
 void TfMain::dxBarButton15Click(QObject *) {}
+
+} // namespace client

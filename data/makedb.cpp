@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     }
     try {
         data::createDatabase(args[1], args[2]);
-    } catch (const platform::Failure &failure) {
+    } catch (const platform::core::Failure &failure) {
         err << args[2] << ": " << failure.message() << '\n';
         return 1;
     }

@@ -70,7 +70,7 @@ bool createDatabase(const QString &schemaPath, const QString &databasePath)
         return false;
     QFile schemaFile(schemaPath);
     if (!schemaFile.open(QIODevice::ReadOnly))
-        throw platform::Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(schemaPath, schemaFile.errorString()));
+        throw platform::core::Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(schemaPath, schemaFile.errorString()));
     const QStringList statements = statementsOf(QString::fromUtf8(schemaFile.readAll()));
 
     // Made under a name of its own and renamed at the end, so that the target is either absent or complete.
@@ -79,7 +79,7 @@ bool createDatabase(const QString &schemaPath, const QString &databasePath)
     const QString error = runOn(part, statements);
     if (!error.isEmpty()) {
         QFile::remove(part);
-        throw platform::Failure(error);
+        throw platform::core::Failure(error);
     }
     if (!QFile::rename(part, databasePath)) {   // refuses a file that appeared meanwhile
         QFile::remove(part);

@@ -8,7 +8,7 @@ namespace data {
 QString schemaPath();
 
 // Creates the SQLite file `databasePath` from the statements of `schemaPath`. Never touches an existing
-// file: returns false when one is there, true when it made the file. Throws platform::Failure when the
+// file: returns false when one is there, true when it made the file. Throws platform::core::Failure when the
 // schema cannot be read or run; a half-made file is never left behind.
 bool createDatabase(const QString &schemaPath, const QString &databasePath);
 

@@ -21,6 +21,10 @@
 
 #include <cstdio>
 
+using namespace client;
+using namespace client::list;
+using namespace client::service;
+
 namespace {
 
 constexpr int kItems = 1000;
@@ -55,16 +59,16 @@ QByteArray cachedThumbnail(int n)
     return block.data();
 }
 
-const char *styleName(platform::ListStyle style)
+const char *styleName(platform::ui::listview::ListStyle style)
 {
     switch (style) {
-    case platform::ListStyle::Thumbnail: return "Thumbnail";
-    case platform::ListStyle::FilmStrip: return "Film Strip";
-    case platform::ListStyle::Icon: return "Icon";
-    case platform::ListStyle::SmallIcon: return "Small Icon";
-    case platform::ListStyle::List: return "List";
-    case platform::ListStyle::Report: return "Report";
-    case platform::ListStyle::Tile: return "Tile";
+    case platform::ui::listview::ListStyle::Thumbnail: return "Thumbnail";
+    case platform::ui::listview::ListStyle::FilmStrip: return "Film Strip";
+    case platform::ui::listview::ListStyle::Icon: return "Icon";
+    case platform::ui::listview::ListStyle::SmallIcon: return "Small Icon";
+    case platform::ui::listview::ListStyle::List: return "List";
+    case platform::ui::listview::ListStyle::Report: return "Report";
+    case platform::ui::listview::ListStyle::Tile: return "Tile";
     }
     return "?";
 }
@@ -77,7 +81,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    platform::ListView lv;
+    platform::ui::listview::ListView lv;
     configureResultList(lv);
     lv.resize(512, 551);
 
@@ -121,16 +125,16 @@ int main(int argc, char **argv)
     QElapsedTimer cursorTimer;
     cursorTimer.start();
     for (int round = 0; round < kCursorRounds; ++round) {
-        platform::ui::setScreenCursor(platform::ui::ScreenCursor::HourGlass);
-        platform::ui::setScreenCursor(platform::ui::ScreenCursor::Default);
+        platform::ui::loop::setScreenCursor(platform::ui::loop::ScreenCursor::HourGlass);
+        platform::ui::loop::setScreenCursor(platform::ui::loop::ScreenCursor::Default);
     }
     std::printf("hourglass set and taken away: %.3f us per thumbnail paint\n",
                 double(cursorTimer.nsecsElapsed()) / 1e3 / kCursorRounds);
     std::printf("%-11s %12s %14s %16s\n", "style", "switch ms", "ms / repaint", "thumbnails/paint");
-    for (platform::ListStyle style :
-         {platform::ListStyle::Thumbnail, platform::ListStyle::FilmStrip, platform::ListStyle::Icon,
-          platform::ListStyle::SmallIcon, platform::ListStyle::List, platform::ListStyle::Report,
-          platform::ListStyle::Tile}) {
+    for (platform::ui::listview::ListStyle style :
+         {platform::ui::listview::ListStyle::Thumbnail, platform::ui::listview::ListStyle::FilmStrip, platform::ui::listview::ListStyle::Icon,
+          platform::ui::listview::ListStyle::SmallIcon, platform::ui::listview::ListStyle::List, platform::ui::listview::ListStyle::Report,
+          platform::ui::listview::ListStyle::Tile}) {
         QElapsedTimer timer;
         timer.start();
         lv.setView(style);

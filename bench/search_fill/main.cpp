@@ -27,6 +27,10 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace client;
+using namespace client::list;
+using namespace client::service;
+
 namespace {
 
 constexpr int Videos = 1000;

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+namespace client::list {
+
 namespace {
 
 const QString kReadError = QStringLiteral("Stream read error");
@@ -15,7 +17,7 @@ const QString kWriteError = QStringLiteral("Stream write error");
 void writeExactly(QIODevice &target, const char *data, qint64 size)
 {
     if (size > 0 && target.write(data, size) != size)
-        throw platform::Failure(kWriteError);
+        throw platform::core::Failure(kWriteError);
 }
 
 QByteArray readExactly(QIODevice &source, qint64 size)
@@ -23,10 +25,10 @@ QByteArray readExactly(QIODevice &source, qint64 size)
     // Blocks are made in this process, but a length that the source cannot hold is refused before
     // anything is allocated for it.
     if (!source.isSequential() && source.bytesAvailable() < size)
-        throw platform::Failure(kReadError);
+        throw platform::core::Failure(kReadError);
     QByteArray bytes = source.read(size);
     if (bytes.size() != size)
-        throw platform::Failure(kReadError);
+        throw platform::core::Failure(kReadError);
     return bytes;
 }
 
@@ -36,7 +38,7 @@ void WriteStreamBlock(QIODevice &target, const QBuffer &source)
 {
     const QByteArray &content = source.data();
     if (content.size() > std::numeric_limits<qint32>::max())
-        throw platform::Failure(kWriteError);
+        throw platform::core::Failure(kWriteError);
     const qint32 length = qToLittleEndian(qint32(content.size()));
     writeExactly(target, reinterpret_cast<const char *>(&length), sizeof length);
     writeExactly(target, content.constData(), content.size());
@@ -54,7 +56,7 @@ void SaveGraphicBlock(QIODevice &target, const QImage *graphic)
     if (!graphic->isNull()) {
         QImageWriter writer(&picture, "bmp");
         if (!writer.write(*graphic))
-            throw platform::Failure(writer.errorString());
+            throw platform::core::Failure(writer.errorString());
     }
     WriteStreamBlock(target, picture);
 }
@@ -75,6 +77,8 @@ bool LoadGraphicBlock(QIODevice &source, QImage *graphic)
     if (!ReadStreamBlock(source, picture) || !graphic)
         return false;
     if (!graphic->loadFromData(picture.data(), "BMP"))
-        throw platform::Failure(QStringLiteral("Bitmap image is not valid"));
+        throw platform::core::Failure(QStringLiteral("Bitmap image is not valid"));
     return true;
 }
+
+} // namespace client::list

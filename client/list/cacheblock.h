@@ -4,10 +4,12 @@
 #include <QImage>
 #include <QIODevice>
 
+namespace client::list {
+
 // The thumbnail cache block, an in-memory format: a signed 32-bit little-endian length n, then n bytes
 // of the picture as a BMP file image. n = 0 holds no picture; a reader takes any n below 1 as none.
 // A source that ends early fails with "Stream read error", a target that takes fewer bytes with
-// "Stream write error" (platform::Failure).
+// "Stream write error" (platform::core::Failure).
 
 // Writes the source's whole content, whatever its position, as one block.
 void WriteStreamBlock(QIODevice &target, const QBuffer &source);
@@ -19,3 +21,5 @@ bool ReadStreamBlock(QIODevice &source, QBuffer &target);
 // Reads one block and, when it holds a picture and a graphic is given, loads the graphic from it.
 // The block is consumed either way.
 bool LoadGraphicBlock(QIODevice &source, QImage *graphic);
+
+} // namespace client::list

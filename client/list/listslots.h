@@ -1,5 +1,7 @@
 #pragma once
 
+namespace client::list {
+
 // The caption slots of a result-list item; slot i shows under header column i in the report style.
 enum ListSlot : int {
     SlotTitle = 0,
@@ -19,3 +21,5 @@ enum ListSlot : int {
     SlotNo = 14,
     SlotCount = 15,
 };
+
+} // namespace client::list

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+namespace client::list {
+
 namespace {
 
 // The one small picture every item shows beside its caption: a film frame.
@@ -35,7 +37,7 @@ QPixmap filmFrame()
 
 } // namespace
 
-void configureResultList(platform::ListView &lv)
+void configureResultList(platform::ui::listview::ListView &lv)
 {
     lv.setColumns({
         {QStringLiteral("Title"), 150},
@@ -62,5 +64,7 @@ void configureResultList(platform::ListView &lv)
     font.setPixelSize(11);
     lv.setFont(font);
 
-    lv.setView(platform::ListStyle::Thumbnail);
+    lv.setView(platform::ui::listview::ListStyle::Thumbnail);
 }
+
+} // namespace client::list

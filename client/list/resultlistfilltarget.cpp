@@ -9,12 +9,14 @@
 #include <QEvent>
 #include <QWidget>
 
+namespace client::list {
+
 void ResultListFillTarget::clearList()
 {
     m_list.clear();
 }
 
-void ResultListFillTarget::addVideo(const Video &video, std::optional<quint64> rowTie)
+void ResultListFillTarget::addVideo(const service::Video &video, std::optional<quint64> rowTie)
 {
     Vekle(m_list, video, rowTie);
 }
@@ -47,3 +49,5 @@ void ResultListFillTarget::paintNow()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     m_window.repaint();
 }
+
+} // namespace client::list

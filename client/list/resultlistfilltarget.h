@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace platform::ui::listview {
 class ListView;
 }
 namespace platform::ui {
@@ -12,19 +12,21 @@ class BarButton;
 class ProgressItem;
 } // namespace platform::ui
 
+namespace client::list {
+
 // The main window's widgets behind the fills: its result list, the progress item and the Search/Stop pair of
 // the toolbar.
 class ResultListFillTarget final : public service::FillTarget
 {
 public:
-    ResultListFillTarget(QWidget &window, platform::ListView &list, platform::ui::ProgressItem &progress,
+    ResultListFillTarget(QWidget &window, platform::ui::listview::ListView &list, platform::ui::ProgressItem &progress,
                          platform::ui::BarButton &search, platform::ui::BarButton &stop)
         : m_window(window), m_list(list), m_progress(progress), m_search(search), m_stop(stop)
     {
     }
 
     void clearList() override;
-    void addVideo(const Video &video, std::optional<quint64> rowTie) override;
+    void addVideo(const service::Video &video, std::optional<quint64> rowTie) override;
     void setProgressCaption(const QString &caption) override;
     void setProgressMax(int max) override;
     void setProgressPosition(int position) override;
@@ -33,8 +35,10 @@ public:
 
 private:
     QWidget &m_window;
-    platform::ListView &m_list;
+    platform::ui::listview::ListView &m_list;
     platform::ui::ProgressItem &m_progress;
     platform::ui::BarButton &m_search;
     platform::ui::BarButton &m_stop;
 };
+
+} // namespace client::list

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+namespace client::list {
+
 namespace {
 
 constexpr int kThumbWidth = 100;
@@ -25,7 +27,7 @@ QImage readJpeg(QIODevice &device)
     reader.setAutoDetectImageFormat(false);
     QImage picture = reader.read();
     if (picture.isNull())
-        throw platform::Failure(reader.errorString());
+        throw platform::core::Failure(reader.errorString());
     return picture;
 }
 
@@ -37,11 +39,11 @@ QByteArray cacheBlock(const QImage &bitmap)
     return block.data();
 }
 
-void cacheFromFile(platform::ListView &lv, int item, const QString &appPath)
+void cacheFromFile(platform::ui::listview::ListView &lv, int item, const QString &appPath)
 {
     if (lv.cache(item))
         return;
-    QFile file(thumbnailFileName(appPath, lv.slot(item, SlotNo)));
+    QFile file(service::thumbnailFileName(appPath, lv.slot(item, SlotNo)));
     if (!file.exists())
         return;
     try {
@@ -53,7 +55,7 @@ void cacheFromFile(platform::ListView &lv, int item, const QString &appPath)
     }
 }
 
-void cacheFromRow(platform::ListView &lv, int item, const ThumbnailSources &sources)
+void cacheFromRow(platform::ui::listview::ListView &lv, int item, const ThumbnailSources &sources)
 {
     if (lv.cache(item))
         return;
@@ -90,8 +92,8 @@ QPixmap pictureOfBlock(const QByteArray &cache)
 class HourGlass
 {
 public:
-    HourGlass() { platform::ui::setScreenCursor(platform::ui::ScreenCursor::HourGlass); }
-    ~HourGlass() { platform::ui::setScreenCursor(platform::ui::ScreenCursor::Default); }
+    HourGlass() { platform::ui::loop::setScreenCursor(platform::ui::loop::ScreenCursor::HourGlass); }
+    ~HourGlass() { platform::ui::loop::setScreenCursor(platform::ui::loop::ScreenCursor::Default); }
     HourGlass(const HourGlass &) = delete;
     HourGlass &operator=(const HourGlass &) = delete;
 };
@@ -104,7 +106,7 @@ QImage thumbnailBitmap(const QImage &picture)
         .scaled(kThumbWidth, kThumbHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-void drawItemThumbnail(platform::ListView &lv, int item, QPainter &painter, const QRect &rect,
+void drawItemThumbnail(platform::ui::listview::ListView &lv, int item, QPainter &painter, const QRect &rect,
                        const ThumbnailSources &sources)
 {
     const HourGlass hourGlass;
@@ -125,3 +127,5 @@ void drawItemThumbnail(platform::ListView &lv, int item, QPainter &painter, cons
     if (!picture->isNull())
         painter.drawPixmap(rect.topLeft(), *picture);
 }
+
+} // namespace client::list

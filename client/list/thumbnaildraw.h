@@ -9,9 +9,11 @@
 class QPainter;
 class QRect;
 
-namespace platform {
+namespace platform::ui::listview {
 class ListView;
 }
+
+namespace client::list {
 
 // What decides where an item's thumbnail comes from.
 struct ThumbnailSources
@@ -28,8 +30,10 @@ struct ThumbnailSources
 // source has its picture. A failure while the cache is built is swallowed (the next paint tries again);
 // one while drawing from the cache is not. The block is read into a picture kept beside it at the first draw
 // that finds it, so later draws only copy that picture.
-void drawItemThumbnail(platform::ListView &lv, int item, QPainter &painter, const QRect &rect,
+void drawItemThumbnail(platform::ui::listview::ListView &lv, int item, QPainter &painter, const QRect &rect,
                        const ThumbnailSources &sources);
 
 // A picture scaled over the whole thumbnail bitmap, aspect ratio not kept.
 QImage thumbnailBitmap(const QImage &picture);
+
+} // namespace client::list

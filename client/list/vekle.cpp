@@ -6,9 +6,11 @@
 #include "platform/text/datetimeformat.h"
 #include "platform/ui/listview/listview.h"
 
+namespace client::list {
+
 namespace {
 
-using VideoField = QString Video::*;
+using VideoField = QString service::Video::*;
 
 struct SlotSource
 {
@@ -19,30 +21,30 @@ struct SlotSource
 // The order in which the slots are filled: the upload date comes between the two groups, so a bad upload
 // time leaves the first group filled and the second empty.
 constexpr SlotSource kBeforeDate[] = {
-    {SlotTitle, &Video::title},
-    {SlotViews, &Video::view_count},
-    {SlotRating, &Video::rating_avg},
-    {SlotRateCount, &Video::rating_count},
-    {SlotLength, &Video::length_seconds},
-    {SlotAuthor, &Video::author},
-    {SlotVideoId, &Video::id},
-    {SlotDescription, &Video::description},
+    {SlotTitle, &service::Video::title},
+    {SlotViews, &service::Video::view_count},
+    {SlotRating, &service::Video::rating_avg},
+    {SlotRateCount, &service::Video::rating_count},
+    {SlotLength, &service::Video::length_seconds},
+    {SlotAuthor, &service::Video::author},
+    {SlotVideoId, &service::Video::id},
+    {SlotDescription, &service::Video::description},
 };
 constexpr SlotSource kAfterDate[] = {
-    {SlotCommentCount, &Video::comment_count},
-    {SlotTags, &Video::tags},
-    {SlotUrl, &Video::url},
-    {SlotThumbnail, &Video::thumbnail_url},
-    {SlotEmbed, &Video::embed_status},
-    {SlotNo, &Video::No},
+    {SlotCommentCount, &service::Video::comment_count},
+    {SlotTags, &service::Video::tags},
+    {SlotUrl, &service::Video::url},
+    {SlotThumbnail, &service::Video::thumbnail_url},
+    {SlotEmbed, &service::Video::embed_status},
+    {SlotNo, &service::Video::No},
 };
 
-void fillItem(platform::ListView &lv, int item, const Video &v)
+void fillItem(platform::ui::listview::ListView &lv, int item, const service::Video &v)
 {
     for (const SlotSource &source : kBeforeDate)
         lv.setSlot(item, source.slot, v.*source.field);
     if (!v.upload_time.isEmpty()) {
-        const QDateTime uploaded = UnixToDateTime(platform::text::strToInt(v.upload_time));
+        const QDateTime uploaded = service::UnixToDateTime(platform::text::strToInt(v.upload_time));
         lv.setSlot(item, SlotDate, platform::text::formatShortDate(uploaded.date()));
     }
     for (const SlotSource &source : kAfterDate)
@@ -52,7 +54,7 @@ void fillItem(platform::ListView &lv, int item, const Video &v)
 
 } // namespace
 
-void Vekle(platform::ListView &lv, const Video &video, std::optional<quint64> rowTie)
+void Vekle(platform::ui::listview::ListView &lv, const service::Video &video, std::optional<quint64> rowTie)
 {
     if (video.id.isEmpty())
         return;
@@ -68,3 +70,5 @@ void Vekle(platform::ListView &lv, const Video &video, std::optional<quint64> ro
     }
     lv.endUpdate();
 }
+
+} // namespace client::list

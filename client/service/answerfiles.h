@@ -1,6 +1,6 @@
 #pragma once
 
-namespace service {
+namespace client::service {
 
 // The answer files in the program folder. Each lives from the download to the clean-up of one request (one page
 // of a paged list). "youtube.xml" and "youtuberss.xml" are read through the main window's first document
@@ -12,4 +12,4 @@ inline constexpr char profile[] = "user.xml";      // the profile request
 inline constexpr char comments[] = "comments.xml"; // the comments request
 } // namespace answerfile
 
-} // namespace service
+} // namespace client::service

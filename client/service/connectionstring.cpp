@@ -1,5 +1,7 @@
 #include "client/service/connectionstring.h"
 
+namespace client::service {
+
 QString connectionString(const QString &appPath)
 {
     // The provider keys are kept as written; the data layer reads "Data Source" and ignores the rest.
@@ -15,3 +17,5 @@ QString connectionString(const QString &appPath)
         + QStringLiteral("Jet OLEDB:Don't Copy Locale on Compact=False;"
                          "Jet OLEDB:Compact Without Replica Repair=False;Jet OLEDB:SFP=False");
 }
+
+} // namespace client::service

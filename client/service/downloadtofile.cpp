@@ -1,5 +1,7 @@
 #include "client/service/downloadtofile.h"
 
+namespace client::service {
+
 bool DownloadToFile(const QString &url, const QString &fileName)
 {
     try {
@@ -8,3 +10,5 @@ bool DownloadToFile(const QString &url, const QString &fileName)
         return false;
     }
 }
+
+} // namespace client::service

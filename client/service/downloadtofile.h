@@ -6,15 +6,15 @@
 
 #include <QString>
 
+namespace client::service {
+
 // Downloads url into fileName: true when the resource arrived whole and is now the file, false on any failure
 // (the file then left as it was). Never throws. Blocks the calling thread without processing its events.
 // Every answer file and every thumbnail of the program is written through it.
 bool DownloadToFile(const QString &url, const QString &fileName);
 
-namespace service {
-
 using ReplaceableFileDownloader =
-    platform::Replaceable<platform::net::FileDownloader, platform::net::HttpFileDownloader>;
+    platform::core::Replaceable<platform::net::FileDownloader, platform::net::HttpFileDownloader>;
 
 // The downloader behind DownloadToFile: the one installed last, or the network's.
 inline platform::net::FileDownloader &fileDownloader()
@@ -25,4 +25,4 @@ inline platform::net::FileDownloader &fileDownloader()
 // Puts a downloader behind DownloadToFile for as long as the object lives (tests install a recorder).
 using ScopedFileDownloader = ReplaceableFileDownloader::Scope;
 
-} // namespace service
+} // namespace client::service

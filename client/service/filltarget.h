@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace service {
+namespace client::service {
 
 // Where a fill of the result list shows what it finds: the list, the toolbar's progress item and the
 // Search/Stop pair. The window puts its widgets behind it, so the fills themselves hold no widget.
@@ -33,4 +33,4 @@ public:
     virtual void paintNow() = 0;
 };
 
-} // namespace service
+} // namespace client::service

@@ -4,6 +4,8 @@
 
 #include <QDeadlineTimer>
 
+namespace client::service {
+
 namespace {
 
 const QByteArray UserAgent = QByteArrayLiteral("InetURL:/1.0");
@@ -90,3 +92,5 @@ QString GetUrlText(const QString &url)
         return QStringLiteral("Status:") + status;
     return QString::fromUtf8(keepUpToNulPerChunk(answer.body));
 }
+
+} // namespace client::service

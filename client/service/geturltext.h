@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrl>
 
+namespace client::service {
+
 // Fetches a URL synchronously into a string: the body of a "200" or "302" answer, "Status:" followed by
 // the status code of any other answer, or "Status:" alone when nothing answered in time. Redirects are
 // followed as a browser would (at most 10, never from https down to http); a 302 that cannot be followed
@@ -34,3 +36,5 @@ QByteArray keepUpToNulPerChunk(const QByteArray &body);
 // ones resolved against `from`. Empty when it cannot be followed: no Location, another kind of URL, or a
 // step from https down to http.
 QUrl followableRedirect(const QUrl &from, const QByteArray &location);
+
+} // namespace client::service

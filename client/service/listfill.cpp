@@ -7,7 +7,7 @@
 
 #include <QFile>
 
-namespace service {
+namespace client::service {
 
 ListFill::ListFill(const FillContext &context, int listMode, Buttons buttons)
     : m_context(context), m_ticket(context.requests.start()), m_buttons(buttons)
@@ -33,7 +33,7 @@ FillTarget &ListFill::target() const
 
 void ListFill::processMessages() const
 {
-    platform::ui::processMessages();
+    platform::ui::loop::processMessages();
     if (m_ticket.superseded())
         throw Superseded{};
 }
@@ -57,4 +57,4 @@ void ListFill::showBeforeTransfer() const
     target().paintNow();
 }
 
-} // namespace service
+} // namespace client::service

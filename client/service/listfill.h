@@ -9,7 +9,7 @@ namespace platform::xml {
 class XmlDocument;
 }
 
-namespace service {
+namespace client::service {
 
 class FillTarget;
 
@@ -66,4 +66,4 @@ private:
     int m_found = 0;
 };
 
-} // namespace service
+} // namespace client::service

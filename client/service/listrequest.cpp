@@ -7,7 +7,7 @@
 #include "client/service/requestframe.h"
 #include "client/service/serviceurls.h"
 
-namespace service {
+namespace client::service {
 
 void ListRequest::run(const QString &url)
 {
@@ -41,7 +41,7 @@ ListRequest::PageEnd ListRequest::readPage(ListFill &fill, const QString &pageUr
         }
         fill.processMessages();
         fill.processMessages();
-        const VideoListAnswer answer(mainElement(m_context.document));
+        const answers::VideoListAnswer answer(mainElement(m_context.document));
         const std::optional<int> total = answer.total();
         if (!total) {
             end = PageEnd::NoVideo;
@@ -55,7 +55,7 @@ ListRequest::PageEnd ListRequest::readPage(ListFill &fill, const QString &pageUr
     return end;
 }
 
-void ListRequest::fillChildren(ListFill &fill, const VideoListAnswer &answer, int total)
+void ListRequest::fillChildren(ListFill &fill, const answers::VideoListAnswer &answer, int total)
 {
     Video video;
     const int count = answer.childCount();
@@ -74,4 +74,4 @@ void ListRequest::fillChildren(ListFill &fill, const VideoListAnswer &answer, in
     }
 }
 
-} // namespace service
+} // namespace client::service

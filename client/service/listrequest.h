@@ -2,11 +2,14 @@
 
 #include <QString>
 
-namespace service {
+namespace client::service::answers {
+class VideoListAnswer;
+}
+
+namespace client::service {
 
 struct FillContext;
 class ListFill;
-class VideoListAnswer;
 
 // The list requests of the service's REST interface. A paged request asks for 50 videos a page, at most 20
 // pages, and ends at the answer's total, on "Stop" or after the twentieth page; a single-page request sends
@@ -27,11 +30,11 @@ private:
 
     PageEnd readPage(ListFill &fill, const QString &pageUrl);
     // The children of one list answer into the list; the running number counts on across the pages.
-    void fillChildren(ListFill &fill, const VideoListAnswer &answer, int total);
+    void fillChildren(ListFill &fill, const answers::VideoListAnswer &answer, int total);
     bool paged() const { return m_paging == Paging::Paged; }
 
     const FillContext &m_context;
     const Paging m_paging;
 };
 
-} // namespace service
+} // namespace client::service

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace service {
+namespace client::service {
 
 QString EncodeQueryText(const QString &text)
 {
@@ -64,4 +64,4 @@ QString percentEscaped(const QString &value, QLatin1StringView characters)
     return result;
 }
 
-} // namespace service
+} // namespace client::service

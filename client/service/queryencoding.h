@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace service {
+namespace client::service {
 
 // Free text for the `tag` key: a blank becomes "+", a double quote "%22", and each of the twelve Turkish letters
 // the percent form of its UTF-8 bytes; every other character passes unchanged.
@@ -17,4 +17,4 @@ QString escapeUrlValue(const QString &value);
 // stands.
 QString percentEscaped(const QString &value, QLatin1StringView characters);
 
-} // namespace service
+} // namespace client::service

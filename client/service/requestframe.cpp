@@ -8,7 +8,7 @@
 
 #include <QFile>
 
-namespace service {
+namespace client::service {
 
 namespace {
 
@@ -22,7 +22,7 @@ public:
     ~CleanUp()
     {
         QFile::remove(m_answerPath); // a file that cannot be removed is left; the next request overwrites it
-        platform::ui::setScreenCursor(platform::ui::ScreenCursor::Default);
+        platform::ui::loop::setScreenCursor(platform::ui::loop::ScreenCursor::Default);
         m_document.setActive(false);
     }
     CleanUp(const CleanUp &) = delete;
@@ -41,9 +41,9 @@ void runAnswerRequest(const QString &url, const QString &answerPath, platform::x
     document.setActive(false);
     const CleanUp cleanUp(answerPath, document);
     if (!DownloadToFile(url, answerPath))
-        throw platform::Failure(QString::fromLatin1(internetProblemText));
+        throw platform::core::Failure(QString::fromLatin1(internetProblemText));
     if (!QFile::exists(answerPath))
-        throw platform::Failure(QString::fromLatin1(answerFileErrorText));
+        throw platform::core::Failure(QString::fromLatin1(answerFileErrorText));
     document.setFileName(answerPath);
     document.setActive(true);
     read();
@@ -54,4 +54,4 @@ platform::xml::XmlNode mainElement(const platform::xml::XmlDocument &document)
     return document.documentElement().child(0);
 }
 
-} // namespace service
+} // namespace client::service

@@ -9,7 +9,7 @@ class XmlDocument;
 class XmlNode;
 }
 
-namespace service {
+namespace client::service {
 
 inline constexpr char internetProblemText[] = "Internet Connection Problem!";
 inline constexpr char answerFileErrorText[] = "*headlines* file Error?!";
@@ -26,4 +26,4 @@ void runAnswerRequest(const QString &url, const QString &answerPath, platform::x
 // channel). A root without a child fails with the list-index error.
 platform::xml::XmlNode mainElement(const platform::xml::XmlDocument &document);
 
-} // namespace service
+} // namespace client::service

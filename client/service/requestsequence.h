@@ -1,6 +1,6 @@
 #pragma once
 
-namespace service {
+namespace client::service {
 
 // Numbers the requests that share a document, an answer file or the result list. Such a request may start inside
 // another one's message processing; the older one, finding after its processing that a newer one has started,
@@ -32,4 +32,4 @@ struct Superseded
 {
 };
 
-} // namespace service
+} // namespace client::service

@@ -2,7 +2,7 @@
 
 #include "platform/text/conversions.h"
 
-namespace service {
+namespace client::service {
 
 QStringList categoryItems()
 {
@@ -30,4 +30,4 @@ QString searchRequestUrl(const ServiceUrls &urls, const QString &encodedText, co
     return urls.rest(method::listByTag, {{QStringLiteral("tag"), encodedText}});
 }
 
-} // namespace service
+} // namespace client::service

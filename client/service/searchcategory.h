@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace service {
+namespace client::service {
 
 // The category combo's first entry and starting text: no category.
 inline constexpr char noCategoryText[] = "(Select Category)";
@@ -23,4 +23,4 @@ std::optional<QString> categoryIdOf(const QString &comboText);
 // else by tag.
 QString searchRequestUrl(const ServiceUrls &urls, const QString &encodedText, const QString &categoryText);
 
-} // namespace service
+} // namespace client::service

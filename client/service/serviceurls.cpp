@@ -2,7 +2,7 @@
 
 #include "client/service/queryencoding.h"
 
-namespace service {
+namespace client::service {
 
 QString ServiceUrls::rest(const char *methodName, const QList<RestKey> &keys) const
 {
@@ -42,4 +42,4 @@ QString pagedUrl(const QString &requestUrl, int page)
         + QString::number(videosPerPage);
 }
 
-} // namespace service
+} // namespace client::service

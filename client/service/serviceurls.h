@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace service {
+namespace client::service {
 
 // The service's REST methods.
 namespace method {
@@ -56,4 +56,4 @@ QString pagedUrl(const QString &requestUrl, int page);
 inline constexpr int videosPerPage = 50;
 inline constexpr int maxPages = 20;
 
-} // namespace service
+} // namespace client::service

@@ -2,6 +2,8 @@
 
 #include <QProcessEnvironment>
 
+namespace client::service {
+
 namespace {
 
 QString valueOr(const QProcessEnvironment &environment, const QString &name, const QString &fallback)
@@ -24,3 +26,5 @@ ClientSettings ClientSettings::fromEnvironment()
     settings.devId = valueOr(environment, QStringLiteral("KLIPORA_DEV_ID"), QStringLiteral("KliporaDev1"));
     return settings;
 }
+
+} // namespace client::service

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace client::service {
+
 // Where the client finds the service, its feeds and the program's own web site, and the developer id it
 // sends. Nothing is saved between runs: the values come from the environment once, at start.
 struct ClientSettings
@@ -13,3 +15,5 @@ struct ClientSettings
 
     static ClientSettings fromEnvironment();
 };
+
+} // namespace client::service

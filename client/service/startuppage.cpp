@@ -1,5 +1,7 @@
 #include "client/service/startuppage.h"
 
+namespace client::service {
+
 QStringList splitLines(const QString &text)
 {
     QStringList lines;
@@ -31,3 +33,5 @@ QString siteBaseFromPage(const QString &pageText)
     const QStringList lines = splitLines(joined);
     return lines.size() >= 2 ? lines.at(1) : QString();
 }
+
+} // namespace client::service

@@ -2,7 +2,11 @@
 
 #include <QTimeZone>
 
+namespace client::service {
+
 QDateTime UnixToDateTime(qint32 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
 }
+
+} // namespace client::service

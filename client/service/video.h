@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace client::service {
+
 // One video as a list fill hands it to the result list. A filler leaves empty what its source lacks.
 struct Video
 {
@@ -21,3 +23,5 @@ struct Video
     QString embed_status;
     QString No;            // running number in the current fill, decimal, from 0
 };
+
+} // namespace client::service

@@ -10,6 +10,8 @@
 #include <QShowEvent>
 #include <QTableView>
 
+namespace client::windows {
+
 TfComment *fComment = nullptr;
 
 namespace {
@@ -65,3 +67,5 @@ void TfComment::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         centreOnScreen(*this);
 }
+
+} // namespace client::windows

@@ -7,6 +7,8 @@ class QLabel;
 class QLineEdit;
 class QTableView;
 
+namespace client::windows {
+
 // The comments window: the current video's recording details and its comments, filled by the main window.
 class TfComment : public QDialog
 {
@@ -30,3 +32,5 @@ protected:
 
 // The comments window, created third at start-up.
 extern TfComment *fComment;
+
+} // namespace client::windows

@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QPalette>
 
+namespace client::windows {
+
 TfPlayer *fPlayer = nullptr;
 
 TfPlayer::TfPlayer(QWidget *parent) : QWidget(parent)
@@ -30,3 +32,5 @@ void TfPlayer::closeEvent(QCloseEvent *event)
     platform::ui::guard([this] { FormClose(this); });
     QWidget::closeEvent(event);
 }
+
+} // namespace client::windows

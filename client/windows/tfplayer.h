@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace client::windows {
+
 // A player window: plays one local FLV file; a new one is made for every file played.
 class TfPlayer : public QWidget
 {
@@ -20,3 +22,5 @@ protected:
 
 // The player window made last.
 extern TfPlayer *fPlayer;
+
+} // namespace client::windows

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+namespace client::windows {
+
 TfSettings *fSettings = nullptr;
 
 TfSettings::TfSettings(QWidget *parent) : QDialog(parent)
@@ -40,3 +42,5 @@ TfSettings::TfSettings(QWidget *parent) : QDialog(parent)
 void TfSettings::cxButton1Click(QObject *) {}
 
 void TfSettings::cxButton2Click(QObject *) {}
+
+} // namespace client::windows

@@ -5,6 +5,8 @@
 class QCheckBox;
 class QPushButton;
 
+namespace client::windows {
+
 // The settings window: whether list requests fetch and draw thumbnails, and emptying the thumbnail folder.
 class TfSettings : public QDialog
 {
@@ -23,3 +25,5 @@ public:
 
 // The settings window, created second at start-up.
 extern TfSettings *fSettings;
+
+} // namespace client::windows

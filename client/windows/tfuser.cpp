@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace client::windows {
+
 TfUser *fUser = nullptr;
 
 TfUser::TfUser(QWidget *parent) : QDialog(parent)
@@ -65,3 +67,5 @@ TfUser::TfUser(QWidget *parent) : QDialog(parent)
     }
     centreOnScreen(*this);
 }
+
+} // namespace client::windows

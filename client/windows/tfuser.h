@@ -5,6 +5,8 @@
 class QLabel;
 class QLineEdit;
 
+namespace client::windows {
+
 // The profile window: nineteen boxes of one user's profile, filled by the main window and shown modally.
 class TfUser : public QDialog
 {
@@ -37,3 +39,5 @@ public:
 
 // The profile window, created fourth at start-up.
 extern TfUser *fUser;
+
+} // namespace client::windows

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace client::windows {
+
 QFont windowFont()
 {
     // Where Tahoma is missing, a face about as narrow, so that captions fit the places laid out for them.
@@ -36,3 +38,5 @@ void centreOnScreen(QWidget &window)
     frame.moveCenter(screen->availableGeometry().center());
     window.move(frame.topLeft());
 }
+
+} // namespace client::windows

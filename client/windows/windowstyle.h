@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace client::windows {
+
 // The font of every window: Tahoma, 11 pixels high (the system's nearest face where Tahoma is missing).
 QFont windowFont();
 
@@ -14,3 +16,5 @@ void makeToolWindow(QWidget &window, const QString &caption, QSize clientSize);
 
 // Places a window in the middle of the screen it is on.
 void centreOnScreen(QWidget &window);
+
+} // namespace client::windows

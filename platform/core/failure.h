@@ -5,7 +5,7 @@
 
 #include <exception>
 
-namespace platform {
+namespace platform::core {
 
 // The one exception type of the program: a failure carrying the text that the user sees.
 // Handlers let it travel up to the event guard, which hands it to the application's error handler.
@@ -22,4 +22,4 @@ private:
     QByteArray m_what;
 };
 
-} // namespace platform
+} // namespace platform::core

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform::core {
 
 // The text of the failure that a list read at an index it does not hold throws (list view items, XML children).
 inline QString listIndexErrorText(int index)
@@ -10,4 +10,4 @@ inline QString listIndexErrorText(int index)
     return QStringLiteral("List index out of bounds (%1)").arg(index);
 }
 
-} // namespace platform
+} // namespace platform::core

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace platform::core {
 
 // A service the program reaches through one interface, with a default implementation, that a test may
 // replace for a while (message boxes, dialogs, launched programs, downloads to files).
@@ -48,4 +48,4 @@ private:
     Scope m_scope;
 };
 
-} // namespace platform
+} // namespace platform::core

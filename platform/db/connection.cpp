@@ -43,7 +43,7 @@ void Connection::setConnectionString(const QString &connectionString)
 {
     // The open database was found through the old string; it would no longer be the one the string names.
     if (Connected())
-        throw Failure(OpenConnectionMessage);
+        throw core::Failure(OpenConnectionMessage);
     m_connectionString = connectionString;
 }
 
@@ -73,7 +73,7 @@ void Connection::setConnected(bool connected)
 QSqlDatabase Connection::database() const
 {
     if (!Connected())
-        throw Failure(ClosedConnectionMessage);
+        throw core::Failure(ClosedConnectionMessage);
     return QSqlDatabase::database(m_qtName, false);
 }
 
@@ -83,13 +83,13 @@ void Connection::Open()
         return;
     const QString source = dataSourceOf(m_connectionString);
     if (source.isEmpty())
-        throw Failure(QStringLiteral("The connection string names no Data Source"));
+        throw core::Failure(QStringLiteral("The connection string names no Data Source"));
 
     // The engine's own text for a missing file does not name it. mode=rw below still refuses to create one
     // that goes missing in between.
     const QString path = QFileInfo(source).absoluteFilePath();
     if (!QFileInfo::exists(path))
-        throw Failure(QStringLiteral("Could not find file '%1'.").arg(path));
+        throw core::Failure(QStringLiteral("Could not find file '%1'.").arg(path));
 
     // mode=rw: a missing file is an error, never an empty new database.
     QUrl uri = QUrl::fromLocalFile(path);
@@ -113,7 +113,7 @@ void Connection::Open()
     }
     if (!error.isEmpty()) {
         QSqlDatabase::removeDatabase(m_qtName);
-        throw Failure(error);
+        throw core::Failure(error);
     }
 }
 
@@ -139,7 +139,7 @@ void Connection::Execute(const QString &sql)
 {
     QSqlQuery query(database());
     if (!query.exec(toEngineSql(sql)))
-        throw Failure(engineText(query.lastError()));
+        throw core::Failure(engineText(query.lastError()));
     query.finish();
 }
 

@@ -13,7 +13,7 @@ class DataSet;
 // A connection to one SQLite database file, configured by an OLE DB style connection string of which only
 // "Data Source" is used (every other key is accepted and ignored). A missing file fails to connect with
 // "Could not find file '<path>'." and is never created; a locked file fails after the busy time-out. Every
-// other failure throws platform::Failure with the engine's text.
+// other failure throws platform::core::Failure with the engine's text.
 class Connection : public QObject
 {
     Q_OBJECT

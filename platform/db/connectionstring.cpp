@@ -17,7 +17,7 @@ QList<QPair<QString, QString>> parseConnectionString(const QString &text)
         const qsizetype equals = text.indexOf(u'=', i);
         const qsizetype semicolon = text.indexOf(u';', i);
         if (equals < 0 || (semicolon >= 0 && semicolon < equals))
-            throw Failure(QStringLiteral("Invalid connection string near \"%1\"")
+            throw core::Failure(QStringLiteral("Invalid connection string near \"%1\"")
                               .arg(text.mid(i, semicolon < 0 ? -1 : semicolon - i)));
         const QString key = text.mid(i, equals - i).trimmed();
         i = equals + 1;

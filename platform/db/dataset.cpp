@@ -96,17 +96,17 @@ void DataSet::Open()
         return;
     HandleBeforeOpen();
     if (!m_connection)
-        throw Failure(QStringLiteral("The dataset has no connection"));
+        throw core::Failure(QStringLiteral("The dataset has no connection"));
     m_connection->Open();
     if (m_commandText.trimmed().isEmpty())
-        throw Failure(QStringLiteral("Command text was not set for the command object."));
+        throw core::Failure(QStringLiteral("Command text was not set for the command object."));
 
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.exec(toEngineSql(m_commandText)))
-        throw Failure(engineText(query.lastError()));
+        throw core::Failure(engineText(query.lastError()));
     if (!query.isSelect())
-        throw Failure(QStringLiteral("The command text returns no rows."));
+        throw core::Failure(QStringLiteral("The command text returns no rows."));
 
     m_fields.clear();
     m_rows.clear();
@@ -127,7 +127,7 @@ void DataSet::Open()
         const QString error = engineText(query.lastError());
         m_fields.clear();
         m_rows.clear();
-        throw Failure(error);
+        throw core::Failure(error);
     }
     m_state = State::Browse;
     m_current = m_rows.empty() ? -1 : 0;
@@ -188,14 +188,14 @@ void DataSet::Close()
 QSqlDatabase DataSet::database() const
 {
     if (!m_connection)
-        throw Failure(QStringLiteral("The dataset has no connection"));
+        throw core::Failure(QStringLiteral("The dataset has no connection"));
     return m_connection->database();
 }
 
 void DataSet::checkActive() const
 {
     if (!Active())
-        throw Failure(ClosedMessage);
+        throw core::Failure(ClosedMessage);
 }
 
 void DataSet::discardPending()
@@ -291,11 +291,11 @@ void DataSet::Post()
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), marks.join(u','));
     QSqlQuery query(database());
     if (!query.prepare(sql))
-        throw Failure(engineText(query.lastError()));
+        throw core::Failure(engineText(query.lastError()));
     for (const QVariant &value : std::as_const(values))
         query.addBindValue(value);
     if (!query.exec())
-        throw Failure(engineText(query.lastError()));
+        throw core::Failure(engineText(query.lastError()));
 
     const QVariant id = query.lastInsertId();
     for (int i = 0; i < int(m_fields.size()); ++i) {
@@ -345,7 +345,7 @@ int DataSet::fieldIndex(const QString &name) const
         if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
-    throw Failure(QStringLiteral("Field '%1' not found").arg(name));
+    throw core::Failure(QStringLiteral("Field '%1' not found").arg(name));
 }
 
 const FieldInfo &DataSet::fieldInfo(int index) const
@@ -366,9 +366,9 @@ QVariant DataSet::oldValue(int index) const
 void DataSet::setValue(int index, const QVariant &value)
 {
     if (m_state != State::Insert)
-        throw Failure(QStringLiteral("Dataset not in edit or insert mode"));
+        throw core::Failure(QStringLiteral("Dataset not in edit or insert mode"));
     if (m_fields[index].kind == FieldKind::AutoInc)
-        throw Failure(QStringLiteral("Field '%1' cannot be modified").arg(m_fields[index].name));
+        throw core::Failure(QStringLiteral("Field '%1' cannot be modified").arg(m_fields[index].name));
     m_rows[m_current].values[index] = value;
     m_rows[m_current].assigned[index] = true;
 }
@@ -394,7 +394,7 @@ QVariant DataSet::FieldValueAt(const Bookmark &bookmark, const QString &fieldNam
     const int index = fieldIndex(fieldName);
     const int row = rowOf(bookmark);
     if (row < 0)
-        throw Failure(QStringLiteral("The row is no longer in the dataset"));
+        throw core::Failure(QStringLiteral("The row is no longer in the dataset"));
     return m_rows[row].values[index];
 }
 

@@ -21,7 +21,7 @@ QDateTime parseDateTime(const QString &text)
     if (!value.isValid())
         value = QDateTime::fromString(text, Qt::ISODate);
     if (!value.isValid())
-        throw Failure(QStringLiteral("'%1' is not a valid date and time").arg(text));
+        throw core::Failure(QStringLiteral("'%1' is not a valid date and time").arg(text));
     return value;
 }
 
@@ -83,7 +83,7 @@ void Field::setAsString(const QString &text)
         }
         const std::optional<int> value = text::toInt32(text);
         if (!value)
-            throw Failure(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, FieldName()));
+            throw core::Failure(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, FieldName()));
         setAsInteger(*value);
         return;
     }

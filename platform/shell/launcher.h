@@ -31,10 +31,10 @@ public:
 // The launcher in use: the one installed last, or real processes.
 inline Launcher &launcher()
 {
-    return platform::Replaceable<Launcher, ProcessLauncher>::current();
+    return platform::core::Replaceable<Launcher, ProcessLauncher>::current();
 }
 
 // Installs a launcher for as long as the object lives.
-using ScopedLauncher = platform::Replaceable<Launcher, ProcessLauncher>::Scope;
+using ScopedLauncher = platform::core::Replaceable<Launcher, ProcessLauncher>::Scope;
 
 } // namespace platform::shell

@@ -34,6 +34,6 @@ public:
 };
 
 // Records the launches for as long as it lives.
-using ScopedLaunchRecorder = platform::ScopedRecorder<LaunchRecorder, ScopedLauncher>;
+using ScopedLaunchRecorder = platform::core::ScopedRecorder<LaunchRecorder, ScopedLauncher>;
 
 } // namespace platform::shell

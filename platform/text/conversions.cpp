@@ -22,7 +22,7 @@ int strToInt(const QString &text)
 {
     const std::optional<int> value = toInt32(text);
     if (!value)
-        throw Failure(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw core::Failure(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return *value;
 }
 

@@ -83,7 +83,7 @@ QList<QByteArray> readLines(const QString &fileName)
     if (!file.exists())
         return lines;
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+        throw core::Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     lines = file.readAll().split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -101,7 +101,7 @@ IniFile::IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 void IniFile::writeString(const QString &section, const QString &key, const QString &value) const
 {
     if (QFileInfo(m_fileName).isDir())
-        throw Failure(QStringLiteral("Cannot write \"%1\": it is a folder").arg(m_fileName));
+        throw core::Failure(QStringLiteral("Cannot write \"%1\": it is a folder").arg(m_fileName));
     QList<QByteArray> lines = readLines(m_fileName);
     const QByteArray sectionName = section.toUtf8();
     const QByteArray keyName = key.toUtf8();
@@ -134,11 +134,11 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw Failure(QStringLiteral("Cannot create file \"%1\". %2").arg(m_fileName, file.errorString()));
+        throw core::Failure(QStringLiteral("Cannot create file \"%1\". %2").arg(m_fileName, file.errorString()));
     for (const QByteArray &line : std::as_const(lines))
         file.write(line + "\r\n");
     if (!file.commit())
-        throw Failure(QStringLiteral("Cannot write file \"%1\". %2").arg(m_fileName, file.errorString()));
+        throw core::Failure(QStringLiteral("Cannot write file \"%1\". %2").arg(m_fileName, file.errorString()));
 }
 
 } // namespace platform::text

@@ -10,7 +10,7 @@ namespace platform::text {
 // after its section's last line, a new section appended, CR LF line ends. A value never starts a line: its
 // backslashes, CRs and LFs are written as "\\", "\r" and "\n". Sections and keys are the callers' own
 // names and are written as they are.
-// A missing file is created; its folder must exist. Every failure throws platform::Failure.
+// A missing file is created; its folder must exist. Every failure throws platform::core::Failure.
 class IniFile
 {
 public:

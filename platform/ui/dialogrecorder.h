@@ -48,6 +48,6 @@ private:
 };
 
 // Records the dialogs for as long as it lives.
-using ScopedDialogRecorder = ScopedRecorder<DialogRecorder, ScopedDialogs>;
+using ScopedDialogRecorder = core::ScopedRecorder<DialogRecorder, ScopedDialogs>;
 
 } // namespace platform::ui

@@ -35,10 +35,10 @@ public:
 // The dialogs in use: the ones installed last, or Qt's.
 inline Dialogs &dialogs()
 {
-    return Replaceable<Dialogs, QtDialogs>::current();
+    return core::Replaceable<Dialogs, QtDialogs>::current();
 }
 
 // Installs dialogs for as long as the object lives.
-using ScopedDialogs = Replaceable<Dialogs, QtDialogs>::Scope;
+using ScopedDialogs = core::Replaceable<Dialogs, QtDialogs>::Scope;
 
 } // namespace platform::ui

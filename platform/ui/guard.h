@@ -15,7 +15,7 @@ void guard(Handler &&handler) noexcept
 {
     try {
         std::forward<Handler>(handler)();
-    } catch (const platform::Failure &failure) {
+    } catch (const platform::core::Failure &failure) {
         Application::handleException(failure.message());
     } catch (const std::exception &exception) {
         Application::handleException(QString::fromUtf8(exception.what()));

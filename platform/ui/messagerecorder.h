@@ -39,6 +39,6 @@ public:
 };
 
 // Records the boxes for as long as it lives.
-using ScopedMessageRecorder = ScopedRecorder<MessageRecorder, ScopedMessageSink>;
+using ScopedMessageRecorder = core::ScopedRecorder<MessageRecorder, ScopedMessageSink>;
 
 } // namespace platform::ui

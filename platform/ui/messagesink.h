@@ -36,10 +36,10 @@ protected:
 // The sink in use: the one installed last, or Qt's boxes.
 inline MessageSink &messageSink()
 {
-    return Replaceable<MessageSink, QtMessageSink>::current();
+    return core::Replaceable<MessageSink, QtMessageSink>::current();
 }
 
 // Installs a sink for as long as the object lives.
-using ScopedMessageSink = Replaceable<MessageSink, QtMessageSink>::Scope;
+using ScopedMessageSink = core::Replaceable<MessageSink, QtMessageSink>::Scope;
 
 } // namespace platform::ui

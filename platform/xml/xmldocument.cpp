@@ -24,21 +24,21 @@ QByteArray readBounded(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("Cannot open the file \"%1\": %2").arg(fileName, file.errorString()));
+        throw core::Failure(QStringLiteral("Cannot open the file \"%1\": %2").arg(fileName, file.errorString()));
     if (file.size() > maxDocumentBytes)
-        throw Failure(tooLargeText());
+        throw core::Failure(tooLargeText());
     // The size read, not the size reported, is what counts: the file may grow while it is read.
     QByteArray content = file.read(maxDocumentBytes + 1);
     if (content.size() > maxDocumentBytes)
-        throw Failure(tooLargeText());
+        throw core::Failure(tooLargeText());
     if (file.error() != QFileDevice::NoError)
-        throw Failure(QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString()));
+        throw core::Failure(QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString()));
     return content;
 }
 
-Failure parseError(int line, int column, const QString &message)
+core::Failure parseError(int line, int column, const QString &message)
 {
-    return Failure(QStringLiteral("XML parse error at line %1, column %2: %3").arg(line).arg(column).arg(message));
+    return core::Failure(QStringLiteral("XML parse error at line %1, column %2: %3").arg(line).arg(column).arg(message));
 }
 
 // A pass with the stream reader, which keeps no tree, stops at the first element past the bound. It reads as
@@ -53,7 +53,7 @@ void refuseDeepNesting(const QByteArray &content)
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
             if (++depth > maxElementDepth)
-                throw Failure(tooDeepText());
+                throw core::Failure(tooDeepText());
             break;
         case QXmlStreamReader::EndElement:
             --depth;
@@ -99,7 +99,7 @@ void XmlDocument::setActive(bool active)
     if (!dom.setContent(content, &message, &line, &column))
         throw parseError(line, column, message);
     if (dom.documentElement().isNull())
-        throw Failure(QStringLiteral("XML parse error: the document has no root element"));
+        throw core::Failure(QStringLiteral("XML parse error: the document has no root element"));
     m_state->dom = std::move(dom);
     m_state->active = true;
 }
@@ -107,7 +107,7 @@ void XmlDocument::setActive(bool active)
 XmlNode XmlDocument::documentElement() const
 {
     if (!m_state->active)
-        throw Failure(QString::fromUtf16(noActiveDocumentText));
+        throw core::Failure(QString::fromUtf16(noActiveDocumentText));
     return XmlNode(m_state, m_state->dom.documentElement());
 }
 

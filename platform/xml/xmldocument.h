@@ -35,7 +35,7 @@ public:
     void setFileName(const QString &fileName) { m_fileName = fileName; }
 
     bool active() const;
-    // true on an inactive document: loads the file (a failure to read or parse it throws platform::Failure and
+    // true on an inactive document: loads the file (a failure to read or parse it throws platform::core::Failure and
     // leaves the document inactive); false on an active one: drops the tree, so every node handle taken from it
     // fails from now on. Asking for the state the document is already in does nothing: an active document is
     // not read again (make it inactive first to reload it).

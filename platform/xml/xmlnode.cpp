@@ -15,7 +15,7 @@ XmlNode::XmlNode(std::shared_ptr<DocumentState> state, QDomNode node)
 const QDomNode &XmlNode::checked() const
 {
     if (!m_state || !m_state->active || m_state->load != m_load)
-        throw Failure(QString::fromUtf16(noActiveDocumentText));
+        throw core::Failure(QString::fromUtf16(noActiveDocumentText));
     return m_node;
 }
 
@@ -33,7 +33,7 @@ XmlNode XmlNode::child(int index) const
 {
     const QDomNodeList children = checked().childNodes();
     if (index < 0 || index >= children.count())
-        throw Failure(listIndexErrorText(index));
+        throw core::Failure(core::listIndexErrorText(index));
     return XmlNode(m_state, children.at(index));
 }
 
@@ -58,7 +58,7 @@ QString XmlNode::text() const
         return {};
     if (first.nextSibling().isNull() && (first.isText() || first.isCDATASection()))
         return first.nodeValue();
-    throw Failure(QString::fromUtf16(notSingleTextNodeText));
+    throw core::Failure(QString::fromUtf16(notSingleTextNodeText));
 }
 
 } // namespace platform::xml

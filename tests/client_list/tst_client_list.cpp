@@ -22,6 +22,10 @@
 
 #include <optional>
 
+using namespace client;
+using namespace client::list;
+using namespace client::service;
+
 Q_DECLARE_METATYPE(Video)
 
 namespace {
@@ -64,7 +68,7 @@ QString failureOf(const std::function<void()> &action)
 {
     try {
         action();
-    } catch (const platform::Failure &failure) {
+    } catch (const platform::core::Failure &failure) {
         return failure.message();
     }
     return {};
@@ -188,7 +192,7 @@ void TestClientList::vekle()
     QFETCH(int, imageIndex);
     QFETCH(QString, failure);
 
-    platform::ListView lv;
+    platform::ui::listview::ListView lv;
     configureResultList(lv);
     const int earlier = lv.add();
     lv.setSlot(earlier, 0, QStringLiteral("earlier"));
@@ -213,7 +217,7 @@ void TestClientList::vekle()
 
 void TestClientList::vekleTiesTheItemBeforeItPaints()
 {
-    platform::ListView lv;
+    platform::ui::listview::ListView lv;
     configureResultList(lv);
     std::vector<std::optional<quint64>> tiesSeen;
     lv.setThumbnailDrawHandler([&](int item, QPainter &, const QRect &, bool &) {
@@ -494,7 +498,7 @@ void TestClientList::thumbnailDraw()
     else if (file == u"html")
         writeFile(fileName, kErrorPage);
 
-    platform::ListView lv;
+    platform::ui::listview::ListView lv;
     const int item = lv.add();
     lv.setSlot(item, SlotNo, QStringLiteral("3"));
     QByteArray rowBytes = row == u"jpeg" ? jpeg : row == u"html" ? kErrorPage : QByteArray();
@@ -502,16 +506,16 @@ void TestClientList::thumbnailDraw()
         lv.setRowTie(item, 5);
 
     int rowReads = 0;
-    platform::ui::ScreenCursor cursorWhileReading = platform::ui::ScreenCursor::Default;
+    platform::ui::loop::ScreenCursor cursorWhileReading = platform::ui::loop::ScreenCursor::Default;
     ThumbnailSources sources;
     sources.listMode = listMode;
     sources.searchThumbs = searchThumbs;
     sources.appPath = appPath;
     sources.rowImage = [&](quint64 tie) {
         ++rowReads;
-        cursorWhileReading = platform::ui::screenCursor();
+        cursorWhileReading = platform::ui::loop::screenCursor();
         if (tie != 5)
-            throw platform::Failure(QStringLiteral("The row is no longer in the dataset"));
+            throw platform::core::Failure(QStringLiteral("The row is no longer in the dataset"));
         return rowBytes;
     };
 
@@ -522,9 +526,9 @@ void TestClientList::thumbnailDraw()
         QPainter painter(&canvas);
         drawItemThumbnail(lv, item, painter, rect, sources);
     }
-    QCOMPARE(platform::ui::screenCursor(), platform::ui::ScreenCursor::Default);
+    QCOMPARE(platform::ui::loop::screenCursor(), platform::ui::loop::ScreenCursor::Default);
     if (rowReads > 0)
-        QCOMPARE(cursorWhileReading, platform::ui::ScreenCursor::HourGlass);
+        QCOMPARE(cursorWhileReading, platform::ui::loop::ScreenCursor::HourGlass);
 
     const std::optional<QByteArray> built = lv.cache(item);
     QCOMPARE(built.has_value(), !cache.isEmpty());
@@ -560,7 +564,7 @@ void TestClientList::cachedThumbnailDrawsWithThumbnailsOff()
     block.open(QIODevice::WriteOnly);
     SaveGraphicBlock(block, &bitmap);
 
-    platform::ListView lv;
+    platform::ui::listview::ListView lv;
     const int item = lv.add();
     lv.setCache(item, block.data());
     ThumbnailSources sources;
@@ -587,7 +591,7 @@ void TestClientList::drawShowsTheCurrentBlock()
         SaveGraphicBlock(block, &picture);
         return block.data();
     };
-    platform::ListView lv;
+    platform::ui::listview::ListView lv;
     const int item = lv.add();
     ThumbnailSources sources;
     sources.appPath = QStringLiteral("/nonexistent/");
@@ -606,13 +610,13 @@ void TestClientList::drawShowsTheCurrentBlock()
     lv.setCache(item, le32(0));
     QCOMPARE(drawnColour(), QColor(Qt::white));
     QCOMPARE(drawnColour(), QColor(Qt::white));
-    QCOMPARE(platform::ui::screenCursor(), platform::ui::ScreenCursor::Default);
+    QCOMPARE(platform::ui::loop::screenCursor(), platform::ui::loop::ScreenCursor::Default);
 }
 
 void TestClientList::brokenCacheFailsTheDraw()
 {
     // Drawing from the cache is not guarded: its failure reaches the caller, the cursor reset all the same.
-    platform::ListView lv;
+    platform::ui::listview::ListView lv;
     const int item = lv.add();
     lv.setCache(item, le32(50) + "short");
     ThumbnailSources sources;
@@ -622,7 +626,7 @@ void TestClientList::brokenCacheFailsTheDraw()
         const QString failed = failureOf([&] { drawItemThumbnail(lv, item, painter, QRect(0, 0, 100, 90), sources); });
         QCOMPARE(failed, QStringLiteral("Stream read error"));
     }
-    QCOMPARE(platform::ui::screenCursor(), platform::ui::ScreenCursor::Default);
+    QCOMPARE(platform::ui::loop::screenCursor(), platform::ui::loop::ScreenCursor::Default);
     // Nothing is kept from a block that could not be read: every draw fails alike.
     {
         const QString failed = failureOf([&] { drawItemThumbnail(lv, item, painter, QRect(0, 0, 100, 90), sources); });

@@ -31,7 +31,12 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(platform::ListStyle)
+using namespace client;
+using namespace client::list;
+using namespace client::service;
+using namespace client::windows;
+
+Q_DECLARE_METATYPE(platform::ui::listview::ListStyle)
 
 namespace {
 
@@ -158,27 +163,27 @@ private:
 void TestTfMainList::styleHandlers_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::addColumn<platform::ListStyle>("style");
-    QTest::newRow("Thumbnail") << "dxBarButton27" << platform::ListStyle::Thumbnail;
-    QTest::newRow("List") << "dxBarButton28" << platform::ListStyle::List;
-    QTest::newRow("Icon") << "dxBarButton29" << platform::ListStyle::Icon;
-    QTest::newRow("Film Strip") << "dxBarButton2" << platform::ListStyle::FilmStrip;
-    QTest::newRow("Small Icon") << "dxBarButton3" << platform::ListStyle::SmallIcon;
-    QTest::newRow("Report") << "dxBarButton8" << platform::ListStyle::Report;
-    QTest::newRow("Tile") << "dxBarButton16" << platform::ListStyle::Tile;
+    QTest::addColumn<platform::ui::listview::ListStyle>("style");
+    QTest::newRow("Thumbnail") << "dxBarButton27" << platform::ui::listview::ListStyle::Thumbnail;
+    QTest::newRow("List") << "dxBarButton28" << platform::ui::listview::ListStyle::List;
+    QTest::newRow("Icon") << "dxBarButton29" << platform::ui::listview::ListStyle::Icon;
+    QTest::newRow("Film Strip") << "dxBarButton2" << platform::ui::listview::ListStyle::FilmStrip;
+    QTest::newRow("Small Icon") << "dxBarButton3" << platform::ui::listview::ListStyle::SmallIcon;
+    QTest::newRow("Report") << "dxBarButton8" << platform::ui::listview::ListStyle::Report;
+    QTest::newRow("Tile") << "dxBarButton16" << platform::ui::listview::ListStyle::Tile;
 }
 
 void TestTfMainList::styleHandlers()
 {
     QFETCH(QString, action);
-    QFETCH(platform::ListStyle, style);
+    QFETCH(platform::ui::listview::ListStyle, style);
     Window win;
     if (!win.open({}, {}))
         return;
     TfMain &w = *win.w;
     writeFile(win.thumbnail(0), jpegOf(Qt::red));
     // Start from a style other than the one under test, with nothing drawn yet.
-    w.lv->setView(style == platform::ListStyle::Tile ? platform::ListStyle::Report : platform::ListStyle::Tile);
+    w.lv->setView(style == platform::ui::listview::ListStyle::Tile ? platform::ui::listview::ListStyle::Report : platform::ui::listview::ListStyle::Tile);
     Video video;
     video.title = QStringLiteral("first");
     video.id = QStringLiteral("vid00000000");
@@ -194,7 +199,7 @@ void TestTfMainList::styleHandlers()
 
     // Only the two thumbnail styles draw a thumbnail, and with it build the item's cache.
     const QImage shot = win.paint();
-    const bool thumbnails = platform::showsThumbnails(style);
+    const bool thumbnails = platform::ui::listview::showsThumbnails(style);
     QCOMPARE(w.lv->cache(0).has_value(), thumbnails);
     if (thumbnails)
         QVERIFY(near(win.pictureColour(shot, 0), Qt::red));
@@ -282,7 +287,7 @@ void TestTfMainList::thumbnailDraw()
     QCOMPARE(w.lv->count(), 1);
 
     QImage shot = win.paint();
-    QCOMPARE(platform::ui::screenCursor(), platform::ui::ScreenCursor::Default);
+    QCOMPARE(platform::ui::loop::screenCursor(), platform::ui::loop::ScreenCursor::Default);
     QCOMPARE(near(win.pictureColour(shot, 0), Qt::red), picture);
     if (!picture)
         QCOMPARE(win.pictureColour(shot, 0), shot.pixelColor(w.lv->itemRect(0).bottomRight() - QPoint(1, 1)));
@@ -311,7 +316,7 @@ void TestTfMainList::rowTieWithTheDatasetElsewhere()
         return;
     TfMain &w = *win.w;
     // Listed while nothing is drawn, as a long list whose later items come into view only afterwards.
-    w.lv->setView(platform::ListStyle::Report);
+    w.lv->setView(platform::ui::listview::ListStyle::Report);
     win.list(1);
     QCOMPARE(w.lv->count(), 3);
     w.tfav.First();
@@ -333,7 +338,7 @@ void TestTfMainList::rowsGoneAfterClearingHistory()
     if (!win.open({}, {{QStringLiteral("seen"), QStringLiteral("vidseen0000"), jpegOf(Qt::red)}}))
         return;
     TfMain &w = *win.w;
-    w.lv->setView(platform::ListStyle::Report);
+    w.lv->setView(platform::ui::listview::ListStyle::Report);
     win.list(2);
     // The history is emptied and read anew while its items are still listed, none of them drawn yet.
     w.DB.Execute(QStringLiteral("DELETE FROM HISTORY"));
@@ -359,7 +364,7 @@ void TestTfMainList::paintFailureGoesToTheErrorHandlerAfterThePaint()
     w.lv->setCache(0, QByteArray("\x40\x00\x00\x00short", 9));
     win.paint();
     QVERIFY(win.boxes.boxes.isEmpty());
-    QCOMPARE(platform::ui::screenCursor(), platform::ui::ScreenCursor::Default);
+    QCOMPARE(platform::ui::loop::screenCursor(), platform::ui::loop::ScreenCursor::Default);
     QCoreApplication::processEvents();
     QCOMPARE(win.boxes.errors(), QStringList{platform::ui::Application::errorText(QStringLiteral("Stream read error"))});
 }
@@ -374,7 +379,7 @@ void TestTfMainList::vekleAddsThroughTheWindow()
     video.title = QStringLiteral("title");
     video.id = QStringLiteral("vid00000000");
     video.upload_time = QStringLiteral("x1");
-    QVERIFY_THROWS_EXCEPTION(platform::Failure, w.Vekle(video));
+    QVERIFY_THROWS_EXCEPTION(platform::core::Failure, w.Vekle(video));
     QCOMPARE(w.lv->count(), 1);
     QCOMPARE(w.lv->slot(0, SlotVideoId), video.id);
     video.upload_time.clear();
@@ -435,7 +440,7 @@ void TestTfMainList::outsideTextShowsAsWritten()
         return;
     TfMain &w = *win.w;
 
-    w.lv->setView(platform::ListStyle::Report);
+    w.lv->setView(platform::ui::listview::ListStyle::Report);
     win.list(1);
     Video video{text, text, text, text, text, text, QStringLiteral("vid00000001"), text, QString(),
                 text, text, text, text, text, QStringLiteral("1")};

@@ -10,6 +10,9 @@
 #include <memory>
 #include <optional>
 
+using namespace client;
+using namespace client::service;
+
 // The main window in a temporary program folder (with its "Temp" folder), its downloads going to a recorder
 // (unless told to use the network) and its message boxes to another. The start-up page is asked of a closed port on 127.0.0.1, and the window opens
 // without a database: the boxes of start-up are dropped.

@@ -18,8 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace client;
+using namespace client::service;
+
 using namespace service;
-using platform::ui::ScreenCursor;
+using platform::ui::loop::ScreenCursor;
 
 namespace {
 
@@ -33,14 +36,14 @@ struct FrameFixture
     const ScopedFileDownloader installed{downloader};
     platform::xml::XmlDocument doc;
 
-    FrameFixture() { platform::ui::setScreenCursor(ScreenCursor::HourGlass); }
+    FrameFixture() { platform::ui::loop::setScreenCursor(ScreenCursor::HourGlass); }
 
     // What the frame leaves behind however the request ended: no answer file, no open document, no hourglass.
     void verifyCleanedUp() const
     {
         QVERIFY(!QFile::exists(answer));
         QVERIFY(!doc.active());
-        QCOMPARE(platform::ui::screenCursor(), ScreenCursor::Default);
+        QCOMPARE(platform::ui::loop::screenCursor(), ScreenCursor::Default);
     }
 };
 
@@ -318,8 +321,8 @@ void TestServiceAccess::frameCleansUpAfterReaderFailure()
 {
     FrameFixture f;
     f.downloader.setBody("u", "<r><list><total>x</total></list></r>");
-    QVERIFY_THROWS_EXCEPTION(platform::Failure, runAnswerRequest("u", f.answer, f.doc, [] {
-        throw platform::Failure("'x' is not a valid integer value");
+    QVERIFY_THROWS_EXCEPTION(platform::core::Failure, runAnswerRequest("u", f.answer, f.doc, [] {
+        throw platform::core::Failure("'x' is not a valid integer value");
     }));
     f.verifyCleanedUp();
 }

@@ -7,7 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using service::VideoListAnswer;
+using namespace client;
+using namespace client::service;
+using namespace client::service::answers;
+
+using service::answers::VideoListAnswer;
 
 namespace {
 
@@ -83,7 +87,7 @@ void TestAnswers::total()
         const std::optional<int> got = read.total();
         QVERIFY2(error.isEmpty(), "a failure was expected");
         QCOMPARE(got.value_or(-1), total);
-    } catch (const platform::Failure &failure) {
+    } catch (const platform::core::Failure &failure) {
         QCOMPARE(failure.message(), error);
     }
 }
@@ -149,8 +153,8 @@ void TestAnswers::readAfterCloseFails()
     const VideoListAnswer read = load(answer("<total>3</total><video><id>a</id></video>"));
     m_document.setActive(false);
     Video video;
-    QVERIFY_THROWS_EXCEPTION(platform::Failure, read.readVideo(1, video));
-    QVERIFY_THROWS_EXCEPTION(platform::Failure, read.total());
+    QVERIFY_THROWS_EXCEPTION(platform::core::Failure, read.readVideo(1, video));
+    QVERIFY_THROWS_EXCEPTION(platform::core::Failure, read.total());
 }
 
 QTEST_GUILESS_MAIN(TestAnswers)

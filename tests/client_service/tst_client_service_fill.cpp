@@ -16,8 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using service::ListRequest;
-using service::pagedUrl;
+using namespace client;
+using namespace client::service;
+
 
 namespace {
 
@@ -235,7 +236,7 @@ void TestFill::failureEndsTheFill()
     try {
         ListRequest(road.context, ListRequest::Paging::Paged).run(Url);
         QFAIL("the third page cannot be downloaded");
-    } catch (const platform::Failure &failure) {
+    } catch (const platform::core::Failure &failure) {
         QCOMPARE(failure.message(), QStringLiteral("Internet Connection Problem!"));
     }
     QCOMPARE(road.target.items.size(), 100);
@@ -250,7 +251,7 @@ void TestFill::supersededFillEndsQuietly()
     road.serve("100", {50, 50});
     int passes = 0;
     QStringList logAtOvertaking;
-    const platform::ui::ScopedProcessMessagesHook hook([&](int) {
+    const platform::ui::loop::ScopedProcessMessagesHook hook([&](int) {
         if (++passes != 10)
             return;
         const service::ListFill newer(road.context, 1, service::ListFill::Buttons::Keep);

@@ -23,8 +23,10 @@
 
 #include <optional>
 
-using platform::ui::ScopedProcessMessagesHook;
-using service::pagedUrl;
+using namespace client;
+using namespace client::service;
+
+using platform::ui::loop::ScopedProcessMessagesHook;
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -129,7 +131,7 @@ private:
         QVERIFY(!w.btndur->itemVisible());
         QVERIFY(!QFile::exists(f.appPath() + "youtube.xml"));
         QVERIFY(!w.xmldoc.active());
-        QCOMPARE(platform::ui::screenCursor(), platform::ui::ScreenCursor::Default);
+        QCOMPARE(platform::ui::loop::screenCursor(), platform::ui::loop::ScreenCursor::Default);
     }
     // Every box a command tests for emptiness holds a text.
     static void fillBoxes(TfMain &w)

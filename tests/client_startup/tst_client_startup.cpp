@@ -35,6 +35,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace client;
+using namespace client::service;
+using namespace client::windows;
+
 Q_DECLARE_METATYPE(testsupport::ScriptedServer::Answer)
 
 using platform::ui::Bar;

@@ -120,7 +120,7 @@ void TJorDSetTest::commandTextKeptOnlyWithKTemizle()
 void TJorDSetTest::beforeOpenFailureIsLoggedAndOpenGoesOn()
 {
     addHistoryRows(2);
-    m_hist->BeforeOpen = [](platform::db::DataSet &) { throw platform::Failure("refused"); };
+    m_hist->BeforeOpen = [](platform::db::DataSet &) { throw platform::core::Failure("refused"); };
     m_hist->Open();
     QVERIFY(m_hist->Active());
     QCOMPARE(m_hist->RecordCount(), 2);
@@ -134,7 +134,7 @@ void TJorDSetTest::beforeOpenFailureIsLoggedAndOpenGoesOn()
     m_hist->Close();
     m_hist->BeforeOpen = [](platform::db::DataSet &d) {
         d.setCommandText("SELECT * FROM HISTORY WHERE VID='v1'");
-        throw platform::Failure("refused");
+        throw platform::core::Failure("refused");
     };
     m_hist->Open();
     QCOMPARE(m_hist->RecordCount(), 1);
@@ -303,7 +303,7 @@ void TJorDSetTest::operationLogHoldsTheLatestPostOnly()
 void TJorDSetTest::failingBeforePostStillLeavesTheRecordInTheLog()
 {
     const auto t = loggedTable();
-    t->BeforePost = [](platform::db::DataSet &) { throw platform::Failure("abort"); };
+    t->BeforePost = [](platform::db::DataSet &) { throw platform::core::Failure("abort"); };
     t->Append();
     t->FieldByName("N").setAsString("cancelled");
     QCOMPARE(failureOf([&] { t->Post(); }), QStringLiteral("abort"));

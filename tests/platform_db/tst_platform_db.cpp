@@ -487,7 +487,7 @@ void PlatformDbTest::beforePostFailureCancelsThePost()
     int calls = 0;
     fav->BeforePost = [&calls](DataSet &) {
         ++calls;
-        throw platform::Failure("stop");
+        throw platform::core::Failure("stop");
     };
     fav->Append();
     fav->FieldByName("VID").setAsString("v");

@@ -18,10 +18,10 @@
 #include <stdexcept>
 #include <string>
 
-using platform::ListStyle;
-using platform::ListView;
+using platform::ui::listview::ListStyle;
+using platform::ui::listview::ListView;
 
-Q_DECLARE_METATYPE(platform::ListStyle)
+Q_DECLARE_METATYPE(platform::ui::listview::ListStyle)
 
 namespace {
 
@@ -42,9 +42,9 @@ const char *styleName(ListStyle style)
     return "?";
 }
 
-QList<platform::ListColumn> fifteenColumns()
+QList<platform::ui::listview::ListColumn> fifteenColumns()
 {
-    QList<platform::ListColumn> columns;
+    QList<platform::ui::listview::ListColumn> columns;
     for (int i = 0; i < 15; ++i)
         columns.append({QStringLiteral("Col%1").arg(i), 40 + i});
     return columns;
@@ -125,7 +125,7 @@ private:
     void throwFor(int item) const
     {
         switch (thrown) {
-        case Thrown::Failure: throw platform::Failure(QStringLiteral("cannot draw %1").arg(item));
+        case Thrown::Failure: throw platform::core::Failure(QStringLiteral("cannot draw %1").arg(item));
         case Thrown::StdException: throw std::runtime_error("bad picture " + std::to_string(item));
         case Thrown::Other: throw item;
         }
@@ -200,7 +200,7 @@ void TestListView::drawHandlerOnlyInThumbnailStyles_data()
     QTest::addColumn<ListStyle>("style");
     QTest::addColumn<bool>("draws");
     for (ListStyle style : kAllStyles)
-        QTest::newRow(styleName(style)) << style << platform::showsThumbnails(style);
+        QTest::newRow(styleName(style)) << style << platform::ui::listview::showsThumbnails(style);
 }
 
 void TestListView::drawHandlerOnlyInThumbnailStyles()
@@ -437,7 +437,7 @@ void TestListView::endUpdatePaintsOnlyWhatChanged()
         if (other != changed)
             QVERIFY2(!painted.intersects(f.lv.itemRect(other)), qPrintable(QString::number(other)));
     }
-    if (platform::showsThumbnails(style))
+    if (platform::ui::listview::showsThumbnails(style))
         QCOMPARE(f.drawn, std::vector<int>{changed});
     else
         QVERIFY(f.drawn.empty());
@@ -565,11 +565,11 @@ void TestListView::badIndexFails()
     try {
         f.lv.slot(index, 0);
         QFAIL("no failure");
-    } catch (const platform::Failure &failure) {
+    } catch (const platform::core::Failure &failure) {
         QCOMPARE(failure.message(), QStringLiteral("List index out of bounds (%1)").arg(index));
     }
-    QVERIFY_THROWS_EXCEPTION(platform::Failure, f.lv.setCache(index, QByteArray("x")));
-    QVERIFY_THROWS_EXCEPTION(platform::Failure, f.lv.setSelected(index == -1 ? 3 : index));
+    QVERIFY_THROWS_EXCEPTION(platform::core::Failure, f.lv.setCache(index, QByteArray("x")));
+    QVERIFY_THROWS_EXCEPTION(platform::core::Failure, f.lv.setSelected(index == -1 ? 3 : index));
 }
 
 void TestListView::toolTipsShowCaptionsAsWritten_data()

@@ -238,10 +238,10 @@ void PlatformTextTest::iniKeepsOtherLinesByteForByte()
 void PlatformTextTest::iniFailsWhenFolderIsMissing()
 {
     QTemporaryDir dir;
-    QVERIFY_THROWS_EXCEPTION(platform::Failure, IniFile(dir.filePath("none/log.ini")).writeString("S", "k", "v"));
+    QVERIFY_THROWS_EXCEPTION(platform::core::Failure, IniFile(dir.filePath("none/log.ini")).writeString("S", "k", "v"));
     QVERIFY(!QFileInfo::exists(dir.filePath("none")));
     QVERIFY(QDir(dir.path()).mkdir("folder.ini"));
-    QVERIFY_THROWS_EXCEPTION(platform::Failure, IniFile(dir.filePath("folder.ini")).writeString("S", "k", "v"));
+    QVERIFY_THROWS_EXCEPTION(platform::core::Failure, IniFile(dir.filePath("folder.ini")).writeString("S", "k", "v"));
 }
 
 void PlatformTextTest::mapsDrivePaths_data()

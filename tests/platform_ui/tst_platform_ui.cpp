@@ -31,6 +31,7 @@
 #include <stdexcept>
 
 using namespace platform::ui;
+using namespace platform::ui::loop;
 
 namespace {
 
@@ -161,7 +162,7 @@ void PlatformUiTest::guardShowsUncaughtFailureOnceAndEndsTheHandler()
     bool ranToTheEnd = false;
     guard([&] {
         if (kind == 0)
-            throw platform::Failure(QStringLiteral("No active document"));
+            throw platform::core::Failure(QStringLiteral("No active document"));
         if (kind == 1)
             throw std::runtime_error("bad thing");
         ranToTheEnd = true;
@@ -184,7 +185,7 @@ void PlatformUiTest::guardedSlotKeepsExceptionsOutOfSignalDispatch()
     Bar bar(QStringLiteral("B"));
     BarButton *button = bar.addButton(QStringLiteral("b"), QStringLiteral("Go"), QStringLiteral("Go"));
     int after = 0;
-    connect(button, &BarButton::clicked, &bar, guarded([](bool) { throw platform::Failure(QStringLiteral("first")); }));
+    connect(button, &BarButton::clicked, &bar, guarded([](bool) { throw platform::core::Failure(QStringLiteral("first")); }));
     connect(button, &BarButton::clicked, &bar, [&] { ++after; });
     button->click();
     // The failure ended its own handler only: the next handler of the click still ran.
@@ -213,15 +214,15 @@ void PlatformUiTest::processMessagesRunsWaitingWorkAndTheHook()
             ++queued;
             // Handlers may process messages themselves, nested inside the outer call.
             QMetaObject::invokeMethod(this, [&] { ++nested; }, Qt::QueuedConnection);
-            platform::ui::processMessages();
+            platform::ui::loop::processMessages();
         }, Qt::QueuedConnection);
         QCOMPARE(queued, 0);
-        platform::ui::processMessages();
+        platform::ui::loop::processMessages();
         QCOMPARE(queued, 1);
         QCOMPARE(nested, 1);
     }
     QCOMPARE(hookCalls, (QList<int>{1, 2}));
-    platform::ui::processMessages();   // the hook is gone with its scope
+    platform::ui::loop::processMessages();   // the hook is gone with its scope
     QCOMPARE(hookCalls.size(), 2);
 }
 

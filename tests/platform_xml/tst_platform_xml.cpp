@@ -92,8 +92,8 @@ void TestPlatformXml::childrenByIndexAndName()
         names << list.child(i).nodeName();
     QCOMPARE(names, (QStringList{"total", "#comment", "video", "Video"}));
     QCOMPARE(list.child(3).childByName("id").text(), QStringLiteral("b"));
-    QCOMPARE(failureOf([&] { list.child(4); }), platform::listIndexErrorText(4));
-    QCOMPARE(failureOf([&] { list.child(-1); }), platform::listIndexErrorText(-1));
+    QCOMPARE(failureOf([&] { list.child(4); }), platform::core::listIndexErrorText(4));
+    QCOMPARE(failureOf([&] { list.child(-1); }), platform::core::listIndexErrorText(-1));
 }
 
 void TestPlatformXml::missingChildIsAddedEmpty()
@@ -113,8 +113,8 @@ void TestPlatformXml::rootWithoutChild()
 {
     XmlDocument doc;
     load(doc, "<r>   </r>");
-    QCOMPARE(failureOf([&] { doc.documentElement().child(0); }), platform::listIndexErrorText(0));
-    QVERIFY(platform::listIndexErrorText(0).contains('0'));
+    QCOMPARE(failureOf([&] { doc.documentElement().child(0); }), platform::core::listIndexErrorText(0));
+    QVERIFY(platform::core::listIndexErrorText(0).contains('0'));
 }
 
 void TestPlatformXml::loadFailures_data()

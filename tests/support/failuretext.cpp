@@ -8,7 +8,7 @@ QString failureOf(const std::function<void()> &action)
 {
     try {
         action();
-    } catch (const platform::Failure &failure) {
+    } catch (const platform::core::Failure &failure) {
         return failure.message();
     }
     return QString();

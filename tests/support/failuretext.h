@@ -6,7 +6,7 @@
 
 namespace testsupport {
 
-// The message of the platform::Failure an action throws; empty when it throws none.
+// The message of the platform::core::Failure an action throws; empty when it throws none.
 QString failureOf(const std::function<void()> &action);
 
 } // namespace testsupport

@@ -2,7 +2,7 @@
 
 #include "platform/text/conversions.h"
 
-namespace service {
+namespace client::service::answers {
 
 namespace {
 
@@ -55,4 +55,4 @@ bool VideoListAnswer::readVideo(int index, Video &video) const
     return true;
 }
 
-} // namespace service
+} // namespace client::service::answers

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace service {
+namespace client::service::answers {
 
 // A list answer's main element: one "total" child holding the number of videos the request matches, and a
 // "video" child for each video of the page. Every read goes through the document's access rule, so a read
@@ -32,4 +32,4 @@ private:
     platform::xml::XmlNode m_list;
 };
 
-} // namespace service
+} // namespace client::service::answers

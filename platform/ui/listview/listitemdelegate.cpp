@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
-namespace platform {
+namespace platform::ui::listview {
 
 namespace {
 
@@ -285,4 +285,4 @@ void ListItemDelegate::paintTile(QPainter &p, const QStyleOptionViewItem &option
     }
 }
 
-} // namespace platform
+} // namespace platform::ui::listview

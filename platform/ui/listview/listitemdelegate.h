@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace platform {
+namespace platform::ui::listview {
 
 // Paints the items of the result list in each of its styles.
 class ListItemDelegate : public QStyledItemDelegate
@@ -54,4 +54,4 @@ private:
     PictureHook m_pictureHook;
 };
 
-} // namespace platform
+} // namespace platform::ui::listview

@@ -4,14 +4,14 @@
 #include "platform/core/listindexerror.h"
 #include "platform/ui/plaintext.h"
 
-namespace platform {
+namespace platform::ui::listview {
 
 namespace {
 
 void requireIndex(bool valid, int index)
 {
     if (!valid)
-        throw Failure(listIndexErrorText(index));
+        throw core::Failure(core::listIndexErrorText(index));
 }
 
 } // namespace
@@ -148,4 +148,4 @@ Qt::ItemFlags ListItemModel::flags(const QModelIndex &index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-} // namespace platform
+} // namespace platform::ui::listview

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform {
+namespace platform::ui::listview {
 
 // One entry of the result list.
 struct ListItem
@@ -72,4 +72,4 @@ private:
     std::vector<ListItem> m_items;
 };
 
-} // namespace platform
+} // namespace platform::ui::listview

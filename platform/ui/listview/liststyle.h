@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace platform::ui::listview {
 
 // The ways the result list can lay out its items.
 enum class ListStyle {
@@ -19,4 +19,4 @@ constexpr bool showsThumbnails(ListStyle style)
     return style == ListStyle::Thumbnail || style == ListStyle::FilmStrip;
 }
 
-} // namespace platform
+} // namespace platform::ui::listview

@@ -15,7 +15,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace platform {
+namespace platform::ui::listview {
 
 namespace {
 
@@ -499,7 +499,7 @@ bool ListView::drawPicture(int item, QPainter &painter, const QRect &rect)
         return doDefault;
     try {
         m_drawHandler(item, painter, rect, doDefault);
-    } catch (const Failure &failure) {
+    } catch (const core::Failure &failure) {
         reportDrawFailure(failure.message());
     } catch (const std::exception &failure) {
         reportDrawFailure(QString::fromUtf8(failure.what()));
@@ -525,4 +525,4 @@ void ListView::reportDrawFailure(const QString &message)
         Qt::QueuedConnection);
 }
 
-} // namespace platform
+} // namespace platform::ui::listview

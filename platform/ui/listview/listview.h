@@ -19,7 +19,7 @@ class QListView;
 class QStackedWidget;
 class QTreeView;
 
-namespace platform {
+namespace platform::ui::listview {
 
 class ListItemDelegate;
 class ListItemModel;
@@ -35,7 +35,7 @@ struct ListColumn
 //
 // Items are addressed by their index in the order they were added; clearing the list
 // releases every item with its cache. Switching the style keeps items, selection and caches.
-// Any index that names no item fails with platform::Failure. Captions, and the tooltips that
+// Any index that names no item fails with platform::core::Failure. Captions, and the tooltips that
 // repeat them, are shown as written.
 class ListView : public QWidget
 {
@@ -44,7 +44,7 @@ class ListView : public QWidget
 public:
     // Draws an item's picture while the list paints it in a thumbnail style. doDefault starts
     // true. Nothing thrown here is shown from inside the paint: it is caught and reported
-    // afterwards through thumbnailDrawFailed (a platform::Failure or std::exception with its
+    // afterwards through thumbnailDrawFailed (a platform::core::Failure or std::exception with its
     // text, anything else as "Unknown error").
     using ThumbnailDrawHandler =
         std::function<void(int item, QPainter &painter, const QRect &rect, bool &doDefault)>;
@@ -150,4 +150,4 @@ private:
     bool m_failurePending = false;
 };
 
-} // namespace platform
+} // namespace platform::ui::listview

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace platform::ui {
+namespace platform::ui::loop {
 
 namespace {
 
@@ -31,4 +31,4 @@ ScopedProcessMessagesHook::~ScopedProcessMessagesHook()
     processMessagesCount = m_previousCount;
 }
 
-} // namespace platform::ui
+} // namespace platform::ui::loop

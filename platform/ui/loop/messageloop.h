@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace platform::ui {
+namespace platform::ui::loop {
 
 // Processes the messages waiting now, once. Handlers may run nested inside it. Needs no widget, so the
 // program's requests can let the window breathe without knowing it.
@@ -23,4 +23,4 @@ private:
     int m_previousCount;
 };
 
-} // namespace platform::ui
+} // namespace platform::ui::loop

@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace platform::ui {
+namespace platform::ui::loop {
 
 void setScreenCursor(ScreenCursor cursor)
 {
@@ -23,4 +23,4 @@ ScreenCursor screenCursor()
     return QGuiApplication::overrideCursor() ? ScreenCursor::HourGlass : ScreenCursor::Default;
 }
 
-} // namespace platform::ui
+} // namespace platform::ui::loop

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform::ui {
+namespace platform::ui::loop {
 
 enum class ScreenCursor { Default, HourGlass };
 
@@ -9,4 +9,4 @@ enum class ScreenCursor { Default, HourGlass };
 void setScreenCursor(ScreenCursor cursor);
 ScreenCursor screenCursor();
 
-} // namespace platform::ui
+} // namespace platform::ui::loop
