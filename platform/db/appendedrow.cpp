@@ -32,10 +32,10 @@ bool AppendedRow::pending() const
 void AppendedRow::post()
 {
     if (!m_dataSet || !m_dataSet->Active())
-        throw Failure(DataSet::ClosedMessage);
+        throw core::Failure(DataSet::ClosedMessage);
     // A row that is gone would otherwise be reported stored.
     if (!pending())
-        throw Failure(QStringLiteral("The row is no longer in the dataset"));
+        throw core::Failure(QStringLiteral("The row is no longer in the dataset"));
     m_dataSet->Post();
 }
 

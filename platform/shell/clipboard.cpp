@@ -11,7 +11,7 @@ void SystemClipboard::setText(const QString &text)
 {
     // Without a GUI application Qt has no clipboard and would only warn.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        throw Failure(QStringLiteral("Cannot open clipboard"));
+        throw core::Failure(QStringLiteral("Cannot open clipboard"));
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 

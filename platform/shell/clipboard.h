@@ -13,7 +13,7 @@ public:
     virtual ~Clipboard() = default;
 
     // The clipboard holds text and nothing else afterwards; the empty text too replaces what it held.
-    // Throws platform::Failure when there is no clipboard to write to.
+    // Throws platform::core::Failure when there is no clipboard to write to.
     virtual void setText(const QString &text) = 0;
 };
 
@@ -27,10 +27,10 @@ public:
 // The clipboard in use: the one installed last, or the system's.
 inline Clipboard &clipboard()
 {
-    return platform::Replaceable<Clipboard, SystemClipboard>::current();
+    return platform::core::Replaceable<Clipboard, SystemClipboard>::current();
 }
 
 // Installs a clipboard for as long as the object lives.
-using ScopedClipboard = platform::Replaceable<Clipboard, SystemClipboard>::Scope;
+using ScopedClipboard = platform::core::Replaceable<Clipboard, SystemClipboard>::Scope;
 
 } // namespace platform::shell

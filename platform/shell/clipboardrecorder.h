@@ -16,6 +16,6 @@ public:
 };
 
 // Records the clipboard's texts for as long as it lives.
-using ScopedClipboardRecorder = platform::ScopedRecorder<ClipboardRecorder, ScopedClipboard>;
+using ScopedClipboardRecorder = platform::core::ScopedRecorder<ClipboardRecorder, ScopedClipboard>;
 
 } // namespace platform::shell

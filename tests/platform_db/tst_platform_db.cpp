@@ -699,7 +699,7 @@ void PlatformDbTest::appendedRowThatFailsIsCancelledAndNeverPostedLater()
     fav.setCommandText("SELECT  * FROM [FAVORITES]");
     fav.Open();
     if (failure == "before post")
-        fav.BeforePost = [](DataSet &) { throw platform::Failure("refused"); };
+        fav.BeforePost = [](DataSet &) { throw platform::core::Failure("refused"); };
 
     const QString thrown = failureOf([&] {
         AppendedRow row(fav);
@@ -707,7 +707,7 @@ void PlatformDbTest::appendedRowThatFailsIsCancelledAndNeverPostedLater()
         fav.FieldByName("TITLE").setAsString(failure == "size" ? QString(101, u't') : QStringLiteral("failed"));
         fav.FieldByName("VID").setAsString("failed");
         if (failure == "caller")
-            throw platform::Failure("no picture");
+            throw platform::core::Failure("no picture");
         fav.FieldByName("HIT").setAsString(failure == "integer" ? QStringLiteral("12a") : QStringLiteral("3"));
         if (failure == "locked")
             m_db->Execute("BEGIN EXCLUSIVE");

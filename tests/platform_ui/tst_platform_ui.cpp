@@ -32,6 +32,7 @@
 
 using namespace platform::ui;
 using namespace platform::ui::loop;
+using namespace platform::ui::loop;
 
 namespace {
 
