@@ -10,9 +10,7 @@
 
 #include <memory>
 
-using namespace client;
-using namespace client::service;
-using namespace client::windows;
+namespace client {
 
 // Starts the program: the title, the four windows that live as long as it does (the main window first,
 // so that the start-up page and the database are dealt with before the others exist), and the message
@@ -28,23 +26,25 @@ int ProgramMain(int argc, char *argv[])
 
     const auto mainWindow = std::make_unique<TfMain>(settings);
     fMain = mainWindow.get();
-    const auto settingsWindow = std::make_unique<TfSettings>();
-    fSettings = settingsWindow.get();
-    const auto commentWindow = std::make_unique<TfComment>();
-    fComment = commentWindow.get();
-    const auto userWindow = std::make_unique<TfUser>();
-    fUser = userWindow.get();
+    const auto settingsWindow = std::make_unique<windows::TfSettings>();
+    windows::fSettings = settingsWindow.get();
+    const auto commentWindow = std::make_unique<windows::TfComment>();
+    windows::fComment = commentWindow.get();
+    const auto userWindow = std::make_unique<windows::TfUser>();
+    windows::fUser = userWindow.get();
 
     const int result = platform::ui::Application::run(*mainWindow);
 
-    fUser = nullptr;
-    fComment = nullptr;
-    fSettings = nullptr;
+    windows::fUser = nullptr;
+    windows::fComment = nullptr;
+    windows::fSettings = nullptr;
     fMain = nullptr;
     return result;
 }
 
+} // namespace client
+
 int main(int argc, char *argv[])
 {
-    return ProgramMain(argc, argv);
+    return client::ProgramMain(argc, argv);
 }
