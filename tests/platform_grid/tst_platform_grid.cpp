@@ -1,8 +1,8 @@
 #include "platform/core/failure.h"
-#include "platform/text/conversions.h"
 #include "platform/text/localeformats.h"
 #include "platform/ui/grid/memtable.h"
 #include "platform/ui/grid/tablemodel.h"
+#include "tests/platform_grid/commenttable.h"
 #include "tests/platform_grid/shiftedzone.h"
 #include "tests/support/failuretext.h"
 
@@ -18,35 +18,12 @@ using platform::ui::grid::FieldType;
 using platform::ui::grid::MemTable;
 using platform::ui::grid::NewRecord;
 using platform::ui::grid::TableModel;
+using gridtest::commentTable;
+using gridtest::fromUnix;
+using gridtest::postComment;
 using testsupport::failureOf;
 
 namespace {
-
-std::unique_ptr<MemTable> commentTable()
-{
-    auto table = std::make_unique<MemTable>(std::vector<FieldDef>{{QStringLiteral("Author"), FieldType::String, 50},
-                                                                  {QStringLiteral("Text"), FieldType::Memo, 0},
-                                                                  {QStringLiteral("AddDate"), FieldType::DateTime, 0}},
-                                            QStringLiteral("AddDate"));
-    table->open();
-    return table;
-}
-
-QDateTime fromUnix(qint64 seconds)
-{
-    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
-}
-
-// A comment built as the comments request builds it: the author, the text, then the date from the `time`
-// text, whose conversion may fail half-way through the record; then the post.
-void postComment(MemTable &table, const QString &author, const QString &text, const QString &time)
-{
-    NewRecord record = table.append();
-    record.setString(QStringLiteral("Author"), author);
-    record.setString(QStringLiteral("Text"), text);
-    record.setDateTime(QStringLiteral("AddDate"), fromUnix(platform::text::strToInt(time)));
-    record.post();
-}
 
 void postDated(MemTable &table, const QString &author, const QDateTime &date)
 {
@@ -91,6 +68,7 @@ private slots:
     void timeTexts();
     void keepsTheAssignedWallClock_data();
     void keepsTheAssignedWallClock();
+    void sortsByTheShownDateAndTime();
     void recordDroppedHalfWayLeavesNoRow();
     void refusesSpentAndStaleRecords();
     void refusesAValueOfTheWrongType();
@@ -313,6 +291,17 @@ void GridTableTest::keepsTheAssignedWallClock()
     const QDateTime held = table->value(0, QStringLiteral("AddDate")).toDateTime();
     QCOMPARE(held.date(), assigned.date());
     QCOMPARE(held.time(), assigned.time());
+}
+
+void GridTableTest::sortsByTheShownDateAndTime()
+{
+    // Noon eight hours east of UTC is an earlier moment than eight in the morning in UTC, but it shows later.
+    const auto table = commentTable();
+    const QDate day(2006, 5, 1);
+    postDated(*table, QStringLiteral("noon"), QDateTime(day, QTime(12, 0), QTimeZone(8 * 3600)));
+    postDated(*table, QStringLiteral("eight"), QDateTime(day, QTime(8, 0), QTimeZone::utc()));
+    postDated(*table, QStringLiteral("ten"), QDateTime(day, QTime(10, 0), QTimeZone(-10 * 3600)));
+    QCOMPARE(authors(*table), (QStringList{"eight", "ten", "noon"}));
 }
 
 void GridTableTest::recordDroppedHalfWayLeavesNoRow()
