@@ -32,7 +32,6 @@
 
 using namespace platform::ui;
 using namespace platform::ui::loop;
-using namespace platform::ui::loop;
 
 namespace {
 

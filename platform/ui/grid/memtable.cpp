@@ -66,11 +66,11 @@ NewRecord::~NewRecord() = default;
 void NewRecord::checkPending() const
 {
     if (!m_pending)
-        throw Failure(MemTable::NotInsertingMessage);
+        throw core::Failure(MemTable::NotInsertingMessage);
     if (!m_table || !m_table->active())
-        throw Failure(MemTable::ClosedMessage);
+        throw core::Failure(MemTable::ClosedMessage);
     if (m_generation != m_table->m_generation)
-        throw Failure(MemTable::NotInsertingMessage);
+        throw core::Failure(MemTable::NotInsertingMessage);
 }
 
 int NewRecord::checkedField(const QString &field, FieldType type, const char *what) const
@@ -80,7 +80,7 @@ int NewRecord::checkedField(const QString &field, FieldType type, const char *wh
     const FieldType actual = m_table->fields()[std::size_t(index)].type;
     const bool fits = type == FieldType::DateTime ? actual == FieldType::DateTime : actual != FieldType::DateTime;
     if (!fits)
-        throw Failure(QStringLiteral("Field '%1' does not hold %2").arg(field, QLatin1String(what)));
+        throw core::Failure(QStringLiteral("Field '%1' does not hold %2").arg(field, QLatin1String(what)));
     return index;
 }
 
@@ -126,7 +126,7 @@ int MemTable::fieldIndex(const QString &name) const
         if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     }
-    throw Failure(QStringLiteral("Field '%1' not found").arg(name));
+    throw core::Failure(QStringLiteral("Field '%1' not found").arg(name));
 }
 
 void MemTable::open()
@@ -146,9 +146,9 @@ void MemTable::close()
 QVariant MemTable::value(int record, int field) const
 {
     if (record < 0 || record >= recordCount())
-        throw Failure(listIndexErrorText(record));
+        throw core::Failure(core::listIndexErrorText(record));
     if (field < 0 || field >= int(m_fields.size()))
-        throw Failure(listIndexErrorText(field));
+        throw core::Failure(core::listIndexErrorText(field));
     return m_records[std::size_t(record)][std::size_t(field)];
 }
 
@@ -160,7 +160,7 @@ QVariant MemTable::value(int record, const QString &field) const
 void MemTable::checkActive() const
 {
     if (!m_active)
-        throw Failure(ClosedMessage);
+        throw core::Failure(ClosedMessage);
 }
 
 NewRecord MemTable::append()
