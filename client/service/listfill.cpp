@@ -32,6 +32,12 @@ ListFill::ListFill(const FillContext &context, int listMode, Buttons buttons)
         target().showRunning(true);
 }
 
+ListFill::ListFill(const FillContext &context, OutsideResultList)
+    : m_context(context), m_ticket(context.requests.start()), m_buttons(Buttons::Keep)
+{
+    m_context.stopFlag = false;
+}
+
 ListFill::~ListFill()
 {
     // A superseded fill puts the buttons back too: the newer one has ended, so they show its end already.
