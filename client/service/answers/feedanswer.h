@@ -9,7 +9,7 @@ namespace client::service::answers {
 
 // The thumbnail address in a feed item's description: the text between the first `src="` and the first double
 // quote that is followed by a blank, both searched from the start. Empty when that quote comes before `src="`
-// or does not occur. Without `src="` the piece starts at the fifth character, as the cut has always done.
+// or does not occur. Without `src="` the piece starts at the fifth character of the description.
 QString feedThumbnailUrl(const QString &description);
 
 // The video id in a feed item's link: the (at most) 11 characters after its first "v=". A link without "v="
