@@ -17,6 +17,18 @@ QString rfc822(qint32 secondsSinceEpoch)
                                  QStringLiteral("ddd, dd MMM yyyy hh:mm:ss +0000"));
 }
 
+// Where a feed carries an item that is no video: between its third and fourth video.
+constexpr qsizetype noticePosition = 3;
+
+// An item without a link or a picture, as a feed may carry among its videos; readers find no id in it.
+void writeNotice(QXmlStreamWriter &xml)
+{
+    xml.writeStartElement(QStringLiteral("item"));
+    xml.writeTextElement(QStringLiteral("title"), QStringLiteral("About this feed"));
+    xml.writeTextElement(QStringLiteral("description"), QStringLiteral("The list is renewed every hour."));
+    xml.writeEndElement();
+}
+
 } // namespace
 
 std::optional<QByteArray> rssFeed(const Catalogue &catalogue, const QString &name, const QString &serviceHost)
@@ -35,8 +47,10 @@ std::optional<QByteArray> rssFeed(const Catalogue &catalogue, const QString &nam
     xml.writeTextElement(QStringLiteral("title"), Catalogue::feedTitle(name));
     xml.writeTextElement(QStringLiteral("link"), QStringLiteral("http://%1/").arg(serviceHost));
     xml.writeTextElement(QStringLiteral("description"), Catalogue::feedTitle(name) + QStringLiteral(" videos"));
-    for (int index : *videos) {
-        const Video &v = catalogue.video(index);
+    for (qsizetype position = 0; position < videos->size(); ++position) {
+        if (position == noticePosition)
+            writeNotice(xml);
+        const Video &v = catalogue.video(videos->at(position));
         xml.writeStartElement(QStringLiteral("item"));
         xml.writeTextElement(QStringLiteral("author"), v.author);
         xml.writeTextElement(QStringLiteral("title"), v.title);

@@ -3,11 +3,24 @@
 #include "client/service/downloadtofile.h"
 #include "client/service/filltarget.h"
 #include "client/service/thumbnailfile.h"
+#include "platform/net/httpfetch.h"
 #include "platform/ui/loop/messageloop.h"
 
 #include <QFile>
 
 namespace client::service {
+
+namespace {
+
+// A thumbnail address is outside text (a feed cuts it out of a description). Only a web address is handed on,
+// whichever downloader is installed: any other would name a local file that would land in Temp, and from there
+// in a favorite's stored picture.
+bool isWebAddress(const QString &address)
+{
+    return platform::net::isWebUrl(platform::net::urlFromText(address));
+}
+
+} // namespace
 
 ListFill::ListFill(const FillContext &context, int listMode, Buttons buttons)
     : m_context(context), m_ticket(context.requests.start()), m_buttons(buttons)
@@ -17,6 +30,12 @@ ListFill::ListFill(const FillContext &context, int listMode, Buttons buttons)
     target().clearList();
     if (m_buttons == Buttons::Swap)
         target().showRunning(true);
+}
+
+ListFill::ListFill(const FillContext &context, OutsideResultList)
+    : m_context(context), m_ticket(context.requests.start()), m_buttons(Buttons::Keep)
+{
+    m_context.stopFlag = false;
 }
 
 ListFill::~ListFill()
@@ -45,7 +64,7 @@ void ListFill::addServiceVideo(Video &video)
     // not the new picture arrives.
     const QString thumbnail = thumbnailFileName(m_context.appPath, video.No);
     QFile::remove(thumbnail);
-    if (m_context.searchThumbs)
+    if (m_context.searchThumbs && isWebAddress(video.thumbnail_url))
         DownloadToFile(video.thumbnail_url, thumbnail);
     target().addVideo(video);
     ++m_found;

@@ -36,6 +36,12 @@ public:
     enum class Buttons { Swap, Keep };
 
     ListFill(const FillContext &context, int listMode, Buttons buttons = Buttons::Swap);
+    // A fill of a list other than the result list (the Friend bar's): it takes its request number and clears
+    // StopFlag like any fill, and leaves the result list, the list mode and the Search/Stop pair as they are.
+    struct OutsideResultList
+    {
+    };
+    ListFill(const FillContext &context, OutsideResultList);
     ~ListFill();
     ListFill(const ListFill &) = delete;
     ListFill &operator=(const ListFill &) = delete;

@@ -21,7 +21,8 @@ class MainWindowFixture
 public:
     enum class Downloads { Recorded, Network };
     explicit MainWindowFixture(const QString &serviceHost = QStringLiteral("svc.test"),
-                               Downloads downloads = Downloads::Recorded);
+                               Downloads downloads = Downloads::Recorded,
+                               const QString &feedHost = QStringLiteral("feed.test"));
 
     TfMain &window() { return *m_window; }
     QString appPath() const { return m_dir.path() + QLatin1Char('/'); }

@@ -96,6 +96,8 @@ private slots:
     void startAndEnd();
     void numbersAndThumbnailsAcrossPages();
     void thumbnailsOff();
+    void onlyWebThumbnailAddressesAreFetched_data();
+    void onlyWebThumbnailAddressesAreFetched();
     void pagedAndSinglePage_data();
     void pagedAndSinglePage();
     void noVideoFound_data();
@@ -165,6 +167,44 @@ void TestFill::thumbnailsOff()
     QCOMPARE(road.downloader.urls(), QStringList{pagedUrl(Url, 1)});
     QCOMPARE(road.target.items.size(), 3);
     QVERIFY(!QFile::exists(road.thumbnail(1))); // never shown beside the new video 1
+}
+
+void TestFill::onlyWebThumbnailAddressesAreFetched_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("fetched");
+
+    QTest::newRow("http") << "http://svc.test/thumb/a.jpg" << true;
+    QTest::newRow("https, scheme in capitals") << "HTTPS://svc.test/thumb/a.jpg" << true;
+    QTest::newRow("local file") << "file:///etc/hostname" << false;
+    QTest::newRow("local file, short form") << "file:thumb.jpg" << false;
+    QTest::newRow("another scheme") << "ftp://svc.test/thumb/a.jpg" << false;
+    QTest::newRow("a path") << "/etc/hostname" << false;
+    QTest::newRow("http without a host") << "http:///etc/hostname" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+// A thumbnail address is outside text (a feed cuts it out of a description): whatever downloader is installed,
+// nothing but a web address is handed to it, so no local file is ever copied into Temp, and from there into a
+// favorite's stored picture.
+void TestFill::onlyWebThumbnailAddressesAreFetched()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, fetched);
+
+    Road road;
+    road.downloader.setFallbackBody("whatever the address named");
+    Video video;
+    video.id = "a";
+    video.thumbnail_url = address;
+    {
+        service::ListFill fill(road.context, 0);
+        fill.addServiceVideo(video);
+    }
+
+    QCOMPARE(road.downloader.urls(), fetched ? QStringList{address} : QStringList{});
+    QCOMPARE(QFile::exists(road.thumbnail(0)), fetched);
+    QCOMPARE(road.target.items, QStringList{"a:0"}); // listed all the same
 }
 
 void TestFill::pagedAndSinglePage_data()

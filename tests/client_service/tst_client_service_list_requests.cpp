@@ -603,8 +603,8 @@ void TestListRequests::childrenAndThumbnails()
     QVERIFY(w.StopFlag);
     const QStringList thumbnailsAsked = f.downloader.urls().mid(1);
     if (searchThumbs) {
-        QCOMPARE(thumbnailsAsked, (QStringList{ThumbBase + "a.jpg", ThumbBase + "b.jpg", ThumbBase + "gone.jpg",
-                                               "file:///etc/hostname"}));
+        // The local file's address is never handed to the downloader.
+        QCOMPARE(thumbnailsAsked, (QStringList{ThumbBase + "a.jpg", ThumbBase + "b.jpg", ThumbBase + "gone.jpg"}));
         QCOMPARE(readFile(f.thumbnail(0)), picture(0));
         QCOMPARE(readFile(f.thumbnail(1)), picture(1));
     } else {

@@ -367,8 +367,15 @@ void StandinAnswers::feeds()
     const QDomElement channel = mainElement(document);
     QCOMPARE(channel.nodeName(), QStringLiteral("channel"));
     QList<int> listed;
+    QList<int> notices; // positions among the items of those that are no video
+    int position = 0;
     for (QDomElement item = channel.firstChildElement(QStringLiteral("item")); !item.isNull();
-         item = item.nextSiblingElement(QStringLiteral("item"))) {
+         item = item.nextSiblingElement(QStringLiteral("item")), ++position) {
+        if (item.firstChildElement(QStringLiteral("link")).isNull()) {
+            QVERIFY(!textOf(item, QStringLiteral("description")).contains(QStringLiteral("src=")));
+            notices << position;
+            continue;
+        }
         // Cut as the feed reader cuts: the id after "v=", the picture between src=" and the first quote
         // followed by a blank.
         const QString link = textOf(item, QStringLiteral("link"));
@@ -385,6 +392,7 @@ void StandinAnswers::feeds()
         listed << index;
     }
     QCOMPARE(listed, *expected);
+    QCOMPARE(notices, expected->size() > 3 ? QList<int>{3} : QList<int>{});
 }
 
 void StandinAnswers::hostsStayApart_data()
