@@ -1,8 +1,9 @@
 #include "client/tfmain.h"
 
-#include "client/artwork.h"
 #include "client/connectionstring.h"
 #include "client/geturltext.h"
+#include "client/pictures/artwork.h"
+#include "client/pictures/glyphs.h"
 #include "client/service/searchcategory.h"
 #include "client/startuppage.h"
 #include "client/windows/tfsettings.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/glyphbutton.h"
-#include "platform/ui/glyphs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/listview/listview.h"
 #include "platform/ui/picture.h"
@@ -34,12 +34,12 @@
 
 TfMain *fMain = nullptr;
 
+using client::pictures::Glyph;
+using client::pictures::glyph;
 using platform::ui::Bar;
 using platform::ui::BarButton;
-using platform::ui::Glyph;
 using platform::ui::addMenuItem;
 using platform::ui::addSubMenu;
-using platform::ui::glyph;
 
 namespace {
 
@@ -85,7 +85,7 @@ TfMain::TfMain(const ClientSettings &settings, const QString &appPath, QWidget *
 {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Klipora   :-)    1.0"));
-    setWindowIcon(programIcon());
+    setWindowIcon(client::pictures::programIcon());
     setFont(windowFont());
     resize(747, 551);
     centreOnScreen(*this);
@@ -272,7 +272,7 @@ void TfMain::createDetailsPanel()
     cxthumb = new platform::ui::Picture(pnlinfo);
     cxthumb->setObjectName(QStringLiteral("cxthumb"));
     cxthumb->setFixedHeight(159);
-    cxthumb->setPixmap(detailsPicture());
+    cxthumb->setPixmap(client::pictures::detailsPicture());
     panelLayout->addWidget(cxthumb);
 
     lbtitle = wrappedLabel(QStringLiteral("lbtitle"), QStringLiteral("Title"), pnlinfo);

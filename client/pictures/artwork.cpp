@@ -1,8 +1,10 @@
-#include "client/artwork.h"
+#include "client/pictures/artwork.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+
+namespace client::pictures {
 
 namespace {
 
@@ -77,3 +79,5 @@ QPixmap profilePicture()
     painter.drawRect(QRectF(0.5, 0.5, 79, 79));
     return pixmap;
 }
+
+} // namespace client::pictures
