@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -53,7 +54,7 @@ qint64 peakResidentKiB()
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
-// The network's downloader, timed: how much of a fill is spent in downloads.
+// The network's downloader, timed: how much of a fill is spent in downloads, and how much of that in thumbnails.
 class TimedDownloader final : public platform::net::FileDownloader
 {
 public:
@@ -62,10 +63,15 @@ public:
         QElapsedTimer clock;
         clock.start();
         const bool ok = m_network.downloadToFile(url, fileName);
-        nanoseconds += clock.nsecsElapsed();
+        const qint64 spent = clock.nsecsElapsed();
+        nanoseconds += spent;
+        if (fileName.endsWith(QLatin1String(".jpg")))
+            thumbnailNanoseconds += spent;
         return ok;
     }
+    void restart() { nanoseconds = thumbnailNanoseconds = 0; }
     qint64 nanoseconds = 0;
+    qint64 thumbnailNanoseconds = 0;
 
 private:
     platform::net::HttpFileDownloader m_network;
@@ -96,7 +102,7 @@ struct Timing
 // One timed fill: the search typed and started as a click would start it.
 Timing timedFill(TfMain &window, TimedDownloader &downloader)
 {
-    downloader.nanoseconds = 0;
+    downloader.restart();
     window.cxsearch->setText(QStringLiteral(" ")); // no words: the stand-in matches every video
     Timing timing;
     const double processorBefore = bench::processorMs(RUSAGE_SELF);
@@ -123,9 +129,15 @@ QString writeCurlConfig(const QStringList &urls, const QString &folder)
 }
 
 // The URLs through curl in one invocation. Its processor time is what the children reaped meanwhile used:
-// curl is the only child that ends during it.
+// curl is the only child that ends during it. The files of the round before are removed first, untimed, so that
+// curl creates its files as the client does rather than truncating old ones, which this file system makes wait
+// for a write-back.
 Timing timedCurl(const QString &config)
 {
+    const QDir folder = QFileInfo(config).dir();
+    for (const QString &name : folder.entryList(QDir::Files))
+        if (folder.filePath(name) != config)
+            QFile::remove(folder.filePath(name));
     Timing timing;
     QProcess curl;
     curl.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -206,7 +218,7 @@ int main(int argc, char **argv)
     }
 
     // Shown, the list paints an item at every addition and at every processing of messages, as a user sees it.
-    QList<double> fills, fillProcessor, downloads, floors, floorProcessor, ratios, processorRatios;
+    QList<double> fills, fillProcessor, downloads, thumbnails, floors, floorProcessor, ratios, processorRatios;
     for (int round = 0; round < rounds; ++round) {
         const Timing fill = timedFill(window, downloader);
         const Timing floor = timedCurl(curlConfig);
@@ -218,6 +230,7 @@ int main(int argc, char **argv)
         fills.append(fill.wallMs);
         fillProcessor.append(fill.processorMs);
         downloads.append(downloader.nanoseconds / 1e6);
+        thumbnails.append(downloader.thumbnailNanoseconds / 1e6);
         floors.append(floor.wallMs);
         floorProcessor.append(floor.processorMs);
         ratios.append(fill.wallMs / floor.wallMs);
@@ -233,6 +246,7 @@ int main(int argc, char **argv)
     std::printf("  fill / curl, per round:            %s  (target <= 1.25)\n", qPrintable(described(spreadOf(ratios), 2)));
     std::printf("  fill, ms:                          %s\n", qPrintable(described(spreadOf(fills), 0)));
     std::printf("    of which in DownloadToFile, ms:  %s\n", qPrintable(described(spreadOf(downloads), 0)));
+    std::printf("      of which thumbnails, ms:       %s\n", qPrintable(described(spreadOf(thumbnails), 0)));
     std::printf("  curl, same URLs, one connection:   %s\n", qPrintable(described(spreadOf(floors), 0)));
     std::printf("  processor time (user + system), ms: fill %s\n", qPrintable(described(spreadOf(fillProcessor), 0)));
     std::printf("                                      curl %s\n", qPrintable(described(spreadOf(floorProcessor), 0)));
