@@ -130,7 +130,9 @@ void drawItemThumbnail(platform::ListView &lv, int item, QPainter &painter, cons
     // The block is read into a picture once; later paints copy that picture.
     std::optional<QPixmap> picture = lv.cachePicture(item);
     if (!picture) {
-        picture = cached ? QPixmap::fromImage(*cached) : pictureOfBlock(*cache);
+        // A copy of a bitmap just cached, made after the block: kept as it is, the scaled bitmap stays between the
+        // buffers the decoding freed, and a list's worth of those left the process some 10 MiB larger.
+        picture = cached ? QPixmap::fromImage(cached->copy()) : pictureOfBlock(*cache);
         lv.setCachePicture(item, *picture);
     }
     if (!picture->isNull())
