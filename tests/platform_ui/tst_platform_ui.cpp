@@ -391,9 +391,7 @@ void PlatformUiTest::progressCaptionIsShownWhole()
 {
     QFETCH(QStringList, captions);
     ProgressWindow fixture;
-    for (const QString &caption : captions) {
-        fixture.item->setCaption(caption);
-        fixture.settle();
+    const auto shownWhole = [&fixture](const QString &caption) {
         const QLabel *label = fixture.caption();
         QCOMPARE(fixture.item->caption(), caption);
         QCOMPARE(label->text(), caption);
@@ -406,7 +404,20 @@ void PlatformUiTest::progressCaptionIsShownWhole()
         QVERIFY(bar->geometry().left() >= label->geometry().right());
         QVERIFY(fixture.after->mapTo(&fixture.window, QPoint(0, 0)).x()
                 >= fixture.item->mapTo(&fixture.window, QPoint(fixture.item->width(), 0)).x());
+    };
+    for (const QString &caption : captions) {
+        fixture.item->setCaption(caption);
+        fixture.settle();
+        shownWhole(caption);
+        if (QTest::currentTestFailed())
+            return;
     }
+    // The window's font grows while the caption stays: the caption takes the room the new font needs.
+    QFont larger = fixture.window.font();
+    larger.setPixelSize(QFontInfo(larger).pixelSize() * 2);
+    fixture.window.setFont(larger);
+    fixture.settle();
+    shownWhole(captions.last());
 }
 
 void PlatformUiTest::comboListChangesKeepTextAndRaiseNoChange()
