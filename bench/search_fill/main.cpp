@@ -243,7 +243,8 @@ int main(int argc, char **argv)
     std::printf("search_fill: %d videos, %lld URLs, stand-in process on %s, %s, window shown on %s, %d rounds\n",
                 Videos, static_cast<long long>(urls.size()), qPrintable(host), BuildKind,
                 qPrintable(QApplication::platformName()), rounds);
-    std::printf("  fill / curl, per round:            %s  (target <= 1.25)\n", qPrintable(described(spreadOf(ratios), 2)));
+    std::printf("  fill / curl, per round:            %s  (target <= 1.25)\n",
+                qPrintable(described(spreadOf(ratios), 2)));
     std::printf("  fill, ms:                          %s\n", qPrintable(described(spreadOf(fills), 0)));
     std::printf("    of which in DownloadToFile, ms:  %s\n", qPrintable(described(spreadOf(downloads), 0)));
     std::printf("      of which thumbnails, ms:       %s\n", qPrintable(described(spreadOf(thumbnails), 0)));

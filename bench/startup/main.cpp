@@ -205,7 +205,8 @@ int main(int argc, char **argv)
     using bench::spreadOf;
     std::printf("startup: exec to the main window's first frame, %s, platform %s, %d rounds\n", BuildKind,
                 qPrintable(platform), rounds);
-    std::printf("  client / bare window, per round:   %s  (target <= 1.3)\n", qPrintable(described(spreadOf(ratios), 2)));
+    std::printf("  client / bare window, per round:   %s  (target <= 1.3)\n",
+                qPrintable(described(spreadOf(ratios), 2)));
     std::printf("  client, ms:                        %s\n", qPrintable(described(spreadOf(clientMs), 1)));
     std::printf("  bare window, ms:                   %s\n", qPrintable(described(spreadOf(bareMs), 1)));
     std::printf("  processor time (user + system), ms: client %s\n",

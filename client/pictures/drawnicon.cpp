@@ -28,7 +28,8 @@ public:
     {
         if (size.isEmpty())
             return {};
-        const QString key = QStringLiteral("%1x%2/%3/%4").arg(size.width()).arg(size.height()).arg(int(mode)).arg(int(state));
+        const quint64 key = (quint64(size.width()) << 32) | (quint64(size.height()) << 8) | (quint64(mode) << 2)
+                            | quint64(state);
         const auto kept = m_pixmaps.constFind(key);
         if (kept != m_pixmaps.constEnd())
             return *kept;
@@ -64,7 +65,7 @@ private:
     }
 
     Drawing m_drawing;
-    QHash<QString, QPixmap> m_pixmaps;
+    QHash<quint64, QPixmap> m_pixmaps; // by size, mode and state
 };
 
 } // namespace
