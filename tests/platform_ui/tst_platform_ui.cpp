@@ -49,7 +49,8 @@ struct ProgressWindow
     ProgressWindow()
     {
         window.resize(600, 300);
-        Bar *bottom = BarManager(window).addBar(QStringLiteral("Bottom"), Qt::BottomToolBarArea);
+        auto *bars = new BarManager(window); // owned by the window
+        Bar *bottom = bars->addBar(QStringLiteral("Bottom"), Qt::BottomToolBarArea);
         item = new ProgressItem(bottom);
         item->setCaption(QStringLiteral("Finded"));
         bottom->addControl(item);
