@@ -16,7 +16,11 @@ namespace platform::ui {
 class ProgressItem::Caption final : public QLabel
 {
 public:
-    explicit Caption(QWidget *parent) : QLabel(parent) { fit(); }
+    explicit Caption(QWidget *parent) : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText); // shown as written, never taken for markup
+        fit();
+    }
 
     void setCaption(const QString &caption)
     {
