@@ -1,7 +1,8 @@
 #include "client/tfmain.h"
 
-#include "client/artwork.h"
 #include "client/list/resultlistfilltarget.h"
+#include "client/pictures/artwork.h"
+#include "client/pictures/glyphs.h"
 #include "client/service/connectionstring.h"
 #include "client/service/geturltext.h"
 #include "client/service/listfill.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/combobox.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/glyphbutton.h"
-#include "platform/ui/glyphs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/listview/listview.h"
 #include "platform/ui/picture.h"
@@ -39,12 +39,12 @@ namespace client {
 
 TfMain *fMain = nullptr;
 
+using pictures::Glyph;
+using pictures::glyph;
 using platform::ui::Bar;
 using platform::ui::BarButton;
-using platform::ui::Glyph;
 using platform::ui::addMenuItem;
 using platform::ui::addSubMenu;
-using platform::ui::glyph;
 using platform::ui::plainLabel;
 
 namespace {
@@ -91,7 +91,7 @@ TfMain::TfMain(const service::ClientSettings &settings, const QString &appPath, 
 {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Klipora   :-)    1.0"));
-    setWindowIcon(programIcon());
+    setWindowIcon(pictures::programIcon());
     setFont(windows::windowFont());
     resize(747, 551);
     windows::centreOnScreen(*this);
@@ -281,7 +281,7 @@ void TfMain::createDetailsPanel()
     cxthumb = new platform::ui::Picture(pnlinfo);
     cxthumb->setObjectName(QStringLiteral("cxthumb"));
     cxthumb->setFixedHeight(159);
-    cxthumb->setPixmap(detailsPicture());
+    cxthumb->setPixmap(client::pictures::detailsPicture());
     panelLayout->addWidget(cxthumb);
 
     lbtitle = wrappedLabel(QStringLiteral("lbtitle"), QStringLiteral("Title"), pnlinfo);

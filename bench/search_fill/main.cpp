@@ -1,9 +1,14 @@
-// Times filling the result list from a search of 1,000 videos (20 pages of 50) with their thumbnails, against the
-// stand-in service running as its own process on 127.0.0.1, offscreen, and reports the process's peak memory.
-// Beside it, the same 1,020 URLs fetched one after another by curl in one invocation, which keeps one
-// connection: the floor that one request after another allows. Each is measured several times, interleaved,
-// after one untimed fill that warms the stand-in's caches.
+// Times filling the result list from a search of 1,000 videos (20 pages of 50) with their thumbnails, the main
+// window shown (offscreen unless QT_QPA_PLATFORM says otherwise), against the stand-in service running as its own
+// process on 127.0.0.1. Beside it, the same 1,020 URLs fetched one after another by curl in one invocation, which
+// keeps one connection: the floor that one request after another allows. Each round is a fill and then curl, and
+// gives its own ratio, so that a drift in the machine's speed between rounds cancels out; the report is the median
+// and spread of those ratios, the processor time (user + system) of both sides, and the client's peak resident
+// memory once every thumbnail has been painted. One untimed fill first warms the stand-in's caches.
+//
+//   bench_search_fill [ROUNDS]      (default 11)
 
+#include "bench/support/rounds.h"
 #include "client/list/listslots.h"
 #include "client/service/downloadtofile.h"
 #include "client/service/serviceurls.h"
@@ -16,15 +21,16 @@
 #include "platform/ui/textbox.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace client;
@@ -34,7 +40,7 @@ using namespace client::service;
 namespace {
 
 constexpr int Videos = 1000;
-constexpr int Rounds = 5;
+constexpr int DefaultRounds = 11;
 // Figures from a build with assertions on are no guide to the program's speed: the report says which this is.
 #ifdef NDEBUG
 constexpr char BuildKind[] = "release build";
@@ -52,21 +58,7 @@ qint64 peakResidentKiB()
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-QString joined(const QList<double> &values)
-{
-    QStringList parts;
-    for (double v : values)
-        parts.append(QString::number(v, 'f', 0));
-    return parts.join(QStringLiteral(", "));
-}
-
-// The network's downloader, timed: how much of a fill is spent in downloads.
+// The network's downloader, timed: how much of a fill is spent in downloads, and how much of that in thumbnails.
 class TimedDownloader final : public platform::net::FileDownloader
 {
 public:
@@ -75,10 +67,15 @@ public:
         QElapsedTimer clock;
         clock.start();
         const bool ok = m_network.downloadToFile(url, fileName);
-        nanoseconds += clock.nsecsElapsed();
+        const qint64 spent = clock.nsecsElapsed();
+        nanoseconds += spent;
+        if (fileName.endsWith(QLatin1String(".jpg")))
+            thumbnailNanoseconds += spent;
         return ok;
     }
+    void restart() { nanoseconds = thumbnailNanoseconds = 0; }
     qint64 nanoseconds = 0;
+    qint64 thumbnailNanoseconds = 0;
 
 private:
     platform::net::HttpFileDownloader m_network;
@@ -99,40 +96,81 @@ QString startStandin(QProcess &standin)
     return line.startsWith(prefix) ? line.mid(prefix.size()) : QString();
 }
 
-// One timed fill: the search typed and started as a click would start it. Returns milliseconds, or -1.
-double timedFill(TfMain &window, TimedDownloader &downloader)
+// What one side of a round took: wall and processor milliseconds; wall is -1 when it failed.
+struct Timing
 {
-    downloader.nanoseconds = 0;
+    double wallMs = -1;
+    double processorMs = 0;
+};
+
+// One timed fill: the search typed and started as a click would start it.
+Timing timedFill(TfMain &window, TimedDownloader &downloader)
+{
+    downloader.restart();
     window.cxsearch->setText(QStringLiteral(" ")); // no words: the stand-in matches every video
+    Timing timing;
+    const double processorBefore = bench::processorMs(RUSAGE_SELF);
     QElapsedTimer clock;
     clock.start();
     static_cast<QAbstractButton *>(window.btnsearch)->click();
     const double ms = clock.nsecsElapsed() / 1e6;
-    if (window.lv->count() != Videos || window.pb->caption() != QStringLiteral("1000/999 Video"))
-        return -1;
-    return ms;
+    timing.processorMs = bench::processorMs(RUSAGE_SELF) - processorBefore;
+    if (window.lv->count() == Videos && window.pb->caption() == QStringLiteral("1000/999 Video"))
+        timing.wallMs = ms;
+    return timing;
 }
 
-// The same URLs through curl, one invocation, files written like the client writes them. Returns ms, or -1.
-double timedCurl(const QStringList &urls, const QString &folder)
+// Writes curl's configuration: the same URLs, files written like the client writes them. Returns its path.
+QString writeCurlConfig(const QStringList &urls, const QString &folder)
 {
     QString config;
     for (int i = 0; i < urls.size(); ++i)
         config += QStringLiteral("url = \"%1\"\noutput = \"%2/%3\"\n").arg(urls[i], folder).arg(i);
     QFile file(folder + QStringLiteral("/urls.cfg"));
-    if (!file.open(QIODevice::WriteOnly))
-        return -1;
-    file.write(config.toUtf8());
-    file.close();
+    if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0)
+        return {};
+    return file.fileName();
+}
+
+// The URLs through curl in one invocation. Its processor time is what the children reaped meanwhile used:
+// curl is the only child that ends during it. The files of the round before are removed first, untimed, so that
+// curl creates its files as the client does rather than truncating old ones, which this file system makes wait
+// for a write-back.
+Timing timedCurl(const QString &config)
+{
+    const QDir folder = QFileInfo(config).dir();
+    for (const QString &name : folder.entryList(QDir::Files))
+        if (folder.filePath(name) != config)
+            QFile::remove(folder.filePath(name));
+    Timing timing;
     QProcess curl;
     curl.setProcessChannelMode(QProcess::ForwardedChannels);
+    const double processorBefore = bench::processorMs(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
     curl.start(QStringLiteral("curl"), {QStringLiteral("--silent"), QStringLiteral("--show-error"),
-                                        QStringLiteral("--fail"), QStringLiteral("--config"), file.fileName()});
+                                        QStringLiteral("--fail"), QStringLiteral("--config"), config});
     if (!curl.waitForFinished(600000) || curl.exitCode() != 0)
-        return -1;
-    return clock.nsecsElapsed() / 1e6;
+        return timing;
+    timing.wallMs = clock.nsecsElapsed() / 1e6;
+    timing.processorMs = bench::processorMs(RUSAGE_CHILDREN) - processorBefore;
+    return timing;
+}
+
+// Scrolls the list through so that every item is painted once, as a user looking at every item would cause.
+// Returns the number of items still without a painted picture.
+int paintEveryItem(platform::ui::listview::ListView &lv)
+{
+    for (int i = 0; i < lv.count(); ++i) {
+        if (lv.cachePicture(i))
+            continue;
+        lv.scrollTo(i);
+        lv.activeView()->viewport()->repaint();
+    }
+    int unpainted = 0;
+    for (int i = 0; i < lv.count(); ++i)
+        unpainted += lv.cachePicture(i) ? 0 : 1;
+    return unpainted;
 }
 
 } // namespace
@@ -142,6 +180,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : DefaultRounds;
 
     QProcess standin;
     const QString host = startStandin(standin);
@@ -163,7 +202,7 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     boxes.boxes.clear();
 
-    if (timedFill(window, downloader) < 0) {
+    if (timedFill(window, downloader).wallMs < 0) {
         std::fprintf(stderr, "search_fill: the warm-up fill did not list %d videos (%s)\n", Videos,
                      qPrintable(boxes.errors().join(QStringLiteral(" | "))));
         return 1;
@@ -176,44 +215,52 @@ int main(int argc, char **argv)
         urls.append(service::pagedUrl(request, page));
     for (int i = 0; i < window.lv->count(); ++i)
         urls.append(window.lv->slot(i, SlotThumbnail));
-
-    // Shown, the list paints an item at every addition and at every processing of messages, as a user sees
-    // it; hidden, the same fill without those paints.
-    QList<double> shownFills, shownDownloads, hiddenFills, hiddenDownloads, floors;
-    for (int round = 0; round < Rounds; ++round) {
-        window.show();
-        const double shown = timedFill(window, downloader);
-        shownDownloads.append(downloader.nanoseconds / 1e6);
-        window.hide();
-        const double hidden = timedFill(window, downloader);
-        hiddenDownloads.append(downloader.nanoseconds / 1e6);
-        const double floor = timedCurl(urls, curlFolder.path());
-        if (shown < 0 || hidden < 0 || floor < 0) {
-            std::fprintf(stderr, "search_fill: round %d failed (fills %.0f and %.0f ms, curl %.0f ms) %s\n",
-                         round + 1, shown, hidden, floor, qPrintable(boxes.errors().join(QStringLiteral(" | "))));
-            return 1;
-        }
-        shownFills.append(shown);
-        hiddenFills.append(hidden);
-        floors.append(floor);
+    const QString curlConfig = writeCurlConfig(urls, curlFolder.path());
+    if (curlConfig.isEmpty()) {
+        std::fprintf(stderr, "search_fill: curl's configuration could not be written\n");
+        return 1;
     }
 
-    const double floor = median(floors);
-    std::printf("search_fill: %d videos, %lld URLs, stand-in process on %s, %s, offscreen\n", Videos,
-                static_cast<long long>(urls.size()), qPrintable(host), BuildKind);
-    std::printf("  fill, window shown:                 median %5.0f ms  [%s]  ratio %.2f\n", median(shownFills),
-                qPrintable(joined(shownFills)), median(shownFills) / floor);
-    std::printf("    of which in DownloadToFile:       median %5.0f ms  [%s]\n", median(shownDownloads),
-                qPrintable(joined(shownDownloads)));
-    std::printf("  fill, window hidden:                median %5.0f ms  [%s]  ratio %.2f\n", median(hiddenFills),
-                qPrintable(joined(hiddenFills)), median(hiddenFills) / floor);
-    std::printf("    of which in DownloadToFile:       median %5.0f ms  [%s]\n", median(hiddenDownloads),
-                qPrintable(joined(hiddenDownloads)));
-    std::printf("  curl, same URLs, one connection:    median %5.0f ms  [%s]  (the floor; target ratio <= 2)\n",
-                floor, qPrintable(joined(floors)));
-    std::printf("  peak resident memory of the client process: %.1f MiB (target < 200)\n",
-                peakResidentKiB() / 1024.0);
+    // Shown, the list paints an item at every addition and at every processing of messages, as a user sees it.
+    QList<double> fills, fillProcessor, downloads, thumbnails, floors, floorProcessor, ratios, processorRatios;
+    for (int round = 0; round < rounds; ++round) {
+        const Timing fill = timedFill(window, downloader);
+        const Timing floor = timedCurl(curlConfig);
+        if (fill.wallMs < 0 || floor.wallMs < 0) {
+            std::fprintf(stderr, "search_fill: round %d failed (fill %.0f ms, curl %.0f ms) %s\n", round + 1,
+                         fill.wallMs, floor.wallMs, qPrintable(boxes.errors().join(QStringLiteral(" | "))));
+            return 1;
+        }
+        fills.append(fill.wallMs);
+        fillProcessor.append(fill.processorMs);
+        downloads.append(downloader.nanoseconds / 1e6);
+        thumbnails.append(downloader.thumbnailNanoseconds / 1e6);
+        floors.append(floor.wallMs);
+        floorProcessor.append(floor.processorMs);
+        ratios.append(fill.wallMs / floor.wallMs);
+        processorRatios.append(fill.processorMs / floor.processorMs);
+    }
+    const int unpainted = paintEveryItem(*window.lv);
+
+    using bench::described;
+    using bench::spreadOf;
+    std::printf("search_fill: %d videos, %lld URLs, stand-in process on %s, %s, window shown on %s, %d rounds\n",
+                Videos, static_cast<long long>(urls.size()), qPrintable(host), BuildKind,
+                qPrintable(QApplication::platformName()), rounds);
+    std::printf("  fill / curl, per round:            %s  (target <= 1.25)\n",
+                qPrintable(described(spreadOf(ratios), 2)));
+    std::printf("  fill, ms:                          %s\n", qPrintable(described(spreadOf(fills), 0)));
+    std::printf("    of which in DownloadToFile, ms:  %s\n", qPrintable(described(spreadOf(downloads), 0)));
+    std::printf("      of which thumbnails, ms:       %s\n", qPrintable(described(spreadOf(thumbnails), 0)));
+    std::printf("  curl, same URLs, one connection:   %s\n", qPrintable(described(spreadOf(floors), 0)));
+    std::printf("  processor time (user + system), ms: fill %s\n", qPrintable(described(spreadOf(fillProcessor), 0)));
+    std::printf("                                      curl %s\n", qPrintable(described(spreadOf(floorProcessor), 0)));
+    std::printf("  processor time fill / curl, per round: %s  (target <= 3)\n",
+                qPrintable(described(spreadOf(processorRatios), 2)));
+    std::printf("  peak resident memory of the client process, every thumbnail painted once: %.1f MiB%s\n",
+                peakResidentKiB() / 1024.0,
+                unpainted ? qPrintable(QStringLiteral(" (%1 items were never painted)").arg(unpainted)) : "");
     standin.closeWriteChannel(); // the stand-in ends when its input closes
     standin.waitForFinished(10000);
-    return 0;
+    return unpainted ? 1 : 0;
 }

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <optional>
+
 namespace client::list {
 
 namespace {
@@ -39,30 +41,36 @@ QByteArray cacheBlock(const QImage &bitmap)
     return block.data();
 }
 
-void cacheFromFile(platform::ui::listview::ListView &lv, int item, const QString &appPath)
+// Each returns the bitmap it has just cached, if it did: the block holds that bitmap, so the picture need not be
+// read back from it.
+
+std::optional<QImage> cacheFromFile(platform::ui::listview::ListView &lv, int item, const QString &appPath)
 {
     if (lv.cache(item))
-        return;
+        return {};
     QFile file(service::thumbnailFileName(appPath, lv.slot(item, SlotNo)));
     if (!file.exists())
-        return;
+        return {};
     try {
         if (!file.open(QIODevice::ReadOnly))
-            return;
-        lv.setCache(item, cacheBlock(thumbnailBitmap(readJpeg(file))));
+            return {};
+        QImage bitmap = thumbnailBitmap(readJpeg(file));
+        lv.setCache(item, cacheBlock(bitmap));
+        return bitmap;
     } catch (const std::exception &) {
         // No picture this time; the next paint of the item tries again.
     }
+    return {};
 }
 
-void cacheFromRow(platform::ui::listview::ListView &lv, int item, const ThumbnailSources &sources)
+std::optional<QImage> cacheFromRow(platform::ui::listview::ListView &lv, int item, const ThumbnailSources &sources)
 {
     if (lv.cache(item))
-        return;
+        return {};
     try {
         const std::optional<quint64> tie = lv.rowTie(item);
         if (!tie || !sources.rowImage)
-            return;
+            return {};
         QByteArray bytes = sources.rowImage(*tie);
         QImage bitmap;
         if (!bytes.isEmpty()) {
@@ -72,9 +80,11 @@ void cacheFromRow(platform::ui::listview::ListView &lv, int item, const Thumbnai
         }
         // An empty IMG caches "no picture", so the row is not read again.
         lv.setCache(item, cacheBlock(bitmap));
+        return bitmap;
     } catch (const std::exception &) {
         // No picture this time; the next paint of the item tries again.
     }
+    return {};
 }
 
 // The picture a cache block holds; a null pixmap for a block without one.
@@ -110,10 +120,11 @@ void drawItemThumbnail(platform::ui::listview::ListView &lv, int item, QPainter 
                        const ThumbnailSources &sources)
 {
     const HourGlass hourGlass;
+    std::optional<QImage> cached;
     if (sources.listMode == 0 && sources.searchThumbs)
-        cacheFromFile(lv, item, sources.appPath);
+        cached = cacheFromFile(lv, item, sources.appPath);
     else if (sources.listMode == 1 || sources.listMode == 2)
-        cacheFromRow(lv, item, sources);
+        cached = cacheFromRow(lv, item, sources);
 
     const std::optional<QByteArray> cache = lv.cache(item);
     if (!cache)
@@ -121,7 +132,9 @@ void drawItemThumbnail(platform::ui::listview::ListView &lv, int item, QPainter 
     // The block is read into a picture once; later paints copy that picture.
     std::optional<QPixmap> picture = lv.cachePicture(item);
     if (!picture) {
-        picture = pictureOfBlock(*cache);
+        // A copy of a bitmap just cached, made after the block: kept as it is, the scaled bitmap stays between the
+        // buffers the decoding freed, and a list's worth of those left the process some 10 MiB larger.
+        picture = cached ? QPixmap::fromImage(cached->copy()) : pictureOfBlock(*cache);
         lv.setCachePicture(item, *picture);
     }
     if (!picture->isNull())

@@ -1,6 +1,6 @@
 #include "client/windows/tfuser.h"
 
-#include "client/artwork.h"
+#include "client/pictures/artwork.h"
 #include "client/windows/windowstyle.h"
 #include "platform/ui/plaintext.h"
 
@@ -19,7 +19,7 @@ TfUser::TfUser(QWidget *parent) : QDialog(parent)
     Image1 = platform::ui::plainLabel(QString(), this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(245, 8, 80, 80);
-    Image1->setPixmap(profilePicture());
+    Image1->setPixmap(client::pictures::profilePicture());
 
     // Top to bottom, which is also the tab order.
     struct Row

@@ -1,48 +1,67 @@
 #include "platform/net/replacingfile.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 
+#include <cerrno>
 #include <cstdio>
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform::net {
 
 namespace {
 
-// What a newly created file gets: read and write for everyone, less the process's umask. The mask is read from
-// /proc, because umask(2) tells it only by setting it, which would race with files that other threads create.
-mode_t newFileMode()
+constexpr int NameAttempts = 100;
+
+QString randomSuffix()
 {
-    mode_t mask = 022;
-    QFile status(QStringLiteral("/proc/self/status"));
-    // Read whole: a file of /proc has no size, so it would seem to be at its end from the start.
-    if (status.open(QIODevice::ReadOnly)) {
-        const QByteArray text = status.readAll();
-        for (const QByteArray &line : text.split('\n')) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    mask = value & 0777;
-                break;
-            }
-        }
-    }
-    return 0666 & ~mask;
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return suffix;
 }
 
 } // namespace
 
 ReplacingFile::ReplacingFile(const QString &target) : m_target(target)
 {
-    const QFileInfo info(target);
-    m_file.setFileTemplate(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    m_file.close();
+    if (!m_temporary.isEmpty())
+        ::unlink(QFile::encodeName(m_temporary).constData());
 }
 
 bool ReplacingFile::open()
 {
-    return !m_target.isEmpty() && m_file.open();
+    if (m_target.isEmpty() || !m_temporary.isEmpty())
+        return false;
+    const QFileInfo info(m_target);
+    const QString prefix = info.path() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        const QString name = prefix + randomSuffix();
+        // Created as any new file is, read and write for everyone less the process's umask, so the file it
+        // becomes has the usual mode. (QTemporaryFile makes its files for their owner alone, and the umask can
+        // only be learnt by setting it, which races with other threads, or from /proc, at a cost per file.)
+        const int handle = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (handle < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        m_temporary = name;
+        if (!m_file.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(handle);
+            return false;
+        }
+        return true;
+    }
+    return false;
 }
 
 bool ReplacingFile::write(const QByteArray &bytes)
@@ -54,16 +73,13 @@ bool ReplacingFile::write(const QByteArray &bytes)
 
 bool ReplacingFile::commit()
 {
-    if (m_failed || !m_file.flush())
+    if (m_failed || !m_file.isOpen() || !m_file.flush())
         return false;
-    // A temporary file is made for its owner alone; the file it becomes gets the mode any new file would.
-    // A file system that keeps no modes may refuse: the file is whole all the same.
-    ::fchmod(m_file.handle(), newFileMode());
     m_file.close();
     // rename(2) replaces an existing target in one step, which QFile::rename refuses to do.
-    if (std::rename(QFile::encodeName(m_file.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
+    if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
         return false;
-    m_file.setAutoRemove(false);
+    m_temporary.clear();
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QFile>
 #include <QString>
-#include <QTemporaryFile>
 
 namespace platform::net {
 
@@ -13,6 +13,9 @@ class ReplacingFile
 {
 public:
     explicit ReplacingFile(const QString &target);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
 
     bool open();
     bool write(const QByteArray &bytes);
@@ -20,7 +23,8 @@ public:
 
 private:
     QString m_target;
-    QTemporaryFile m_file;
+    QString m_temporary; // the temporary file's name while it exists
+    QFile m_file;
     bool m_failed = false;
 };
 

@@ -1,7 +1,6 @@
 #include "platform/ui/progressitem.h"
 
-#include "platform/ui/plaintext.h"
-
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -10,8 +9,44 @@
 
 namespace platform::ui {
 
+// The caption, held at exactly the size of its text. A label whose size may vary asks its parents for a new
+// layout at every change of its text, and that goes up through the bar to the whole window; one of fixed size
+// asks nothing, so a new text of the same width (a count that goes up by one, say) is only painted. When the
+// width does change the label takes its new size at once, and only then are the layouts above it redone.
+class ProgressItem::Caption final : public QLabel
+{
+public:
+    explicit Caption(QWidget *parent) : QLabel(parent)
+    {
+        setTextFormat(Qt::PlainText); // shown as written, never taken for markup
+        fit();
+    }
+
+    void setCaption(const QString &caption)
+    {
+        setText(caption);
+        fit();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            fit();
+    }
+
+private:
+    void fit()
+    {
+        const QSize hint = sizeHint();
+        if (minimumSize() != hint || maximumSize() != hint)
+            setFixedSize(hint);
+    }
+};
+
 ProgressItem::ProgressItem(QWidget *parent)
-    : QWidget(parent), m_caption(plainLabel(QString(), this)), m_bar(new QProgressBar(this))
+    : QWidget(parent), m_caption(new Caption(this)), m_bar(new QProgressBar(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
@@ -19,7 +54,6 @@ ProgressItem::ProgressItem(QWidget *parent)
     layout->addWidget(m_caption);
     layout->addWidget(m_bar);
     m_bar->setTextVisible(false);
-    m_caption->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_bar->setFixedSize(150, 16);
     refresh();
@@ -32,7 +66,7 @@ QString ProgressItem::caption() const
 
 void ProgressItem::setCaption(const QString &caption)
 {
-    m_caption->setText(caption);
+    m_caption->setCaption(caption);
 }
 
 void ProgressItem::setMax(int max)

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class QLabel;
 class QProgressBar;
 
 namespace platform::ui {
@@ -25,9 +24,10 @@ public:
     void setPosition(int position);
 
 private:
+    class Caption;
     void refresh();
 
-    QLabel *m_caption;
+    Caption *m_caption;
     QProgressBar *m_bar;
     int m_max = 100;
     int m_position = 0;

@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -65,6 +66,50 @@ void pickFromList(ComboBox &combo, int row)
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(popup->model()->index(row, 0)).center());
 }
 
+// Counts the layout requests a widget receives.
+class LayoutRequestCounter : public QObject
+{
+public:
+    explicit LayoutRequestCounter(QWidget &widget) { widget.installEventFilter(this); }
+    int requests = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++requests;
+        return false;
+    }
+};
+
+// A main window with a progress item on a bottom bar, a button after it, as a program lays it out.
+struct ProgressWindow
+{
+    ProgressWindow()
+    {
+        window.resize(600, 300);
+        auto *bars = new BarManager(window); // owned by the window
+        Bar *bottom = bars->addBar(QStringLiteral("Bottom"), Qt::BottomToolBarArea);
+        item = new ProgressItem(bottom);
+        item->setCaption(QStringLiteral("Finded"));
+        bottom->addControl(item);
+        after = bottom->addButton(QStringLiteral("after"), QStringLiteral("After"), QString());
+        window.show();
+        settle();
+    }
+    QLabel *caption() const { return item->findChild<QLabel *>(); }
+    // A change of size goes up the layouts one posted request a level: lets every level have its turn.
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    QMainWindow window;
+    ProgressItem *item = nullptr;
+    BarButton *after = nullptr;
+};
+
 // A window that refuses to close as long as it is told to.
 class StubbornWindow : public QWidget
 {
@@ -105,6 +150,9 @@ private slots:
     void userClosableBarHasCloseButtonOthersNone();
     void progressPositionStaysWithinZeroAndMax_data();
     void progressPositionStaysWithinZeroAndMax();
+    void progressCaptionOfSameWidthLeavesWindowLayoutAlone();
+    void progressCaptionIsShownWhole_data();
+    void progressCaptionIsShownWhole();
     void comboListChangesKeepTextAndRaiseNoChange();
     void comboListChangesLeaveTheEditLineAlone_data();
     void comboListChangesLeaveTheEditLineAlone();
@@ -351,6 +399,74 @@ void PlatformUiTest::progressPositionStaysWithinZeroAndMax()
     const auto *bar = item.findChild<QProgressBar *>();
     QCOMPARE(bar->value(), kept);
     QVERIFY2(bar->maximum() > bar->minimum(), "an empty range shows a busy bar, not a position");
+}
+
+void PlatformUiTest::progressCaptionOfSameWidthLeavesWindowLayoutAlone()
+{
+    // A list fill changes the caption at every video; a new layout of the whole window each time costs more
+    // than the rest of the fill's painting.
+    ProgressWindow fixture;
+    fixture.item->setCaption(QStringLiteral("10/999 Video"));
+    fixture.settle();
+    const LayoutRequestCounter windowLayouts(fixture.window);
+    const QFontMetrics metrics(fixture.caption()->font());
+    QString previous = fixture.item->caption();
+    int sameWidth = 0;
+    for (int n = 11; n < 100; ++n) {
+        const QString caption = QStringLiteral("%1/999 Video").arg(n);
+        const int before = windowLayouts.requests;
+        fixture.item->setCaption(caption);
+        fixture.settle();
+        QCOMPARE(fixture.caption()->text(), caption);
+        if (metrics.horizontalAdvance(caption) == metrics.horizontalAdvance(previous)) {
+            ++sameWidth;
+            QCOMPARE(windowLayouts.requests, before);
+        }
+        previous = caption;
+    }
+    QVERIFY2(sameWidth > 0, "the font gave every caption another width: nothing was checked");
+}
+
+void PlatformUiTest::progressCaptionIsShownWhole_data()
+{
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("growing") << QStringList{"1/999 Video", "10/999 Video", "1000/999 Video"};
+    QTest::newRow("shrinking") << QStringList{"1000/999 Video", "Finded", "x"};
+    QTest::newRow("long") << QStringList{"Searching for every video with a long title", "7/8 Video"};
+    QTest::newRow("empty and back") << QStringList{"", "Finded"};
+}
+
+void PlatformUiTest::progressCaptionIsShownWhole()
+{
+    QFETCH(QStringList, captions);
+    ProgressWindow fixture;
+    const auto shownWhole = [&fixture](const QString &caption) {
+        const QLabel *label = fixture.caption();
+        QCOMPARE(fixture.item->caption(), caption);
+        QCOMPARE(label->text(), caption);
+        QVERIFY(label->isVisible());
+        // Wide enough for its text, and neither cut by the item nor covered by what follows it.
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(caption));
+        QVERIFY(label->height() >= QFontMetrics(label->font()).height());
+        QVERIFY(fixture.item->rect().contains(label->geometry()));
+        const auto *bar = fixture.item->findChild<QProgressBar *>();
+        QVERIFY(bar->geometry().left() >= label->geometry().right());
+        QVERIFY(fixture.after->mapTo(&fixture.window, QPoint(0, 0)).x()
+                >= fixture.item->mapTo(&fixture.window, QPoint(fixture.item->width(), 0)).x());
+    };
+    for (const QString &caption : captions) {
+        fixture.item->setCaption(caption);
+        fixture.settle();
+        shownWhole(caption);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // The window's font grows while the caption stays: the caption takes the room the new font needs.
+    QFont larger = fixture.window.font();
+    larger.setPixelSize(QFontInfo(larger).pixelSize() * 2);
+    fixture.window.setFont(larger);
+    fixture.settle();
+    shownWhole(captions.last());
 }
 
 void PlatformUiTest::comboListChangesKeepTextAndRaiseNoChange()

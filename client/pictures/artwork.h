@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-namespace client {
+namespace client::pictures {
 
 // The program's pictures, drawn rather than shipped as files.
 QIcon programIcon();
@@ -12,4 +12,4 @@ QPixmap detailsPicture();
 // The fixed picture of the profile window.
 QPixmap profilePicture();
 
-} // namespace client
+} // namespace client::pictures

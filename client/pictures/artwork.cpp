@@ -1,10 +1,10 @@
-#include "client/artwork.h"
+#include "client/pictures/artwork.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
-namespace client {
+namespace client::pictures {
 
 namespace {
 
@@ -80,4 +80,4 @@ QPixmap profilePicture()
     return pixmap;
 }
 
-} // namespace client
+} // namespace client::pictures

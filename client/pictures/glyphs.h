@@ -2,7 +2,7 @@
 
 #include <QIcon>
 
-namespace platform::ui {
+namespace client::pictures {
 
 // The pictures on the program's buttons, by what they stand for.
 enum class Glyph {
@@ -26,6 +26,8 @@ enum class Glyph {
     Comments,
 };
 
+// The program's own drawing of a glyph, at whatever size it is shown. Nothing is looked up in the icon theme or
+// read from a file, and nothing is drawn before the button is painted.
 QIcon glyph(Glyph which);
 
-} // namespace platform::ui
+} // namespace client::pictures
