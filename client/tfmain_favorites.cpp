@@ -20,6 +20,21 @@ namespace {
 
 const QColor FavoriteBorder(255, 255, 0);
 
+// Holds the list's paints until it goes. A walk of stored rows processes no messages, so nothing of it could
+// be seen before its end; one layout and one paint then, instead of one for every row, keep a long list from
+// costing the square of its length.
+class HeldPaints
+{
+public:
+    explicit HeldPaints(platform::ui::listview::ListView &list) : m_list(list) { m_list.beginUpdate(); }
+    ~HeldPaints() { m_list.endUpdate(); }
+    HeldPaints(const HeldPaints &) = delete;
+    HeldPaints &operator=(const HeldPaints &) = delete;
+
+private:
+    platform::ui::listview::ListView &m_list;
+};
+
 } // namespace
 
 void TfMain::btnFavClick(QObject *)
@@ -70,6 +85,7 @@ void TfMain::listStoredRows(TJorDSet &rows, int listMode, const std::function<vo
     // The rows as the dataset holds them: the order of its last open, then the rows appended since. One record
     // serves the whole walk; every field a table fills is written anew for each row.
     service::Video video;
+    const HeldPaints held(*lv);
     for (rows.First(); !rows.Eof(); rows.Next()) {
         read(video);
         fill.addStoredVideo(video, rows.GetBookmark().serial);

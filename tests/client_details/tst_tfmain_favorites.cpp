@@ -53,6 +53,24 @@ QStringList column(const QList<StoredRow> &rows, const char *name)
     return texts;
 }
 
+// Counts the paints a widget receives while it lives.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter(QWidget &widget, int &paints) : m_paints(paints) { widget.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    int &m_paints;
+};
+
 // Another process that holds the database locked for as long as the object lives.
 class LockingProcess
 {
@@ -89,6 +107,7 @@ private slots:
     void thumbnail_data();
     void thumbnail();
     void favoritesListing();
+    void listingPaintsOnce();
     void emptyTable();
     void historyOrderAndClearing();
     void closedDatasets();
@@ -314,6 +333,29 @@ void TestFavorites::favoritesListing()
     QVERIFY(near(win.pictureColour(2), Qt::blue));
     QCOMPARE(*w.lv->cache(1), QByteArray(4, '\0'));   // an empty picture: nothing drawn, never read again
     QVERIFY(win.boxes.errors().isEmpty());
+}
+
+// A listing processes no messages, so no step of it could be seen: the list is laid out and painted once, at
+// its end, and not once for every row, which would make a long list cost the square of its length.
+void TestFavorites::listingPaintsOnce()
+{
+    QList<StoredRow> rows;
+    for (int n = 0; n < 40; ++n)
+        rows.append(stored(QStringLiteral("row %1").arg(n), QStringLiteral("vid%1").arg(n), jpegOf(Qt::red)));
+    StoredWindow win;
+    if (!win.open(rows))
+        return;
+    TfMain &w = win.window();
+    QWidget *viewport = w.lv->activeView()->viewport();
+    QCoreApplication::processEvents();
+    int paints = 0;
+    PaintCounter counter(*viewport, paints);
+
+    w.dxBarButton26->click();
+
+    QCOMPARE(w.lv->count(), 40);
+    QCOMPARE(paints, 1);
+    QVERIFY(near(win.pictureColour(0), Qt::red));
 }
 
 void TestFavorites::emptyTable()
