@@ -49,8 +49,9 @@ void TfMain::lvItemClick(QObject *, int Item)
     cxEmbed->setText(service::embedCode(service::ServiceUrls(Settings), slot(SlotVideoId)));
 
     const std::optional<QString> comments = service::commentsCaption(slot(SlotCommentCount));
+    // A button takes "&" for the mark of a shortcut key; doubled, the count shows as it came.
     if (comments)
-        btncomment->setText(*comments);
+        btncomment->setText(QString(*comments).replace(u'&', QStringLiteral("&&")));
     btncomment->setVisible(comments.has_value());
 
     // A missing file, or one that holds no picture, leaves the picture shown before; what follows must still

@@ -102,7 +102,8 @@ int writeRows(const QString &appPath, int round)
     ConfirmingSink boxes;
     const platform::ui::ScopedMessageSink installed(boxes);
     service::ClientSettings settings;
-    settings.serviceHost = settings.feedHost = settings.siteHost = QStringLiteral("127.0.0.1:%1").arg(testsupport::closedPort());
+    settings.serviceHost = settings.feedHost = QStringLiteral("svc.test");
+    settings.siteHost = QStringLiteral("127.0.0.1:%1").arg(testsupport::closedPort());
     settings.devId = QStringLiteral("ABCDEFGHIJ1");
     TfMain window(settings, appPath);
     if (!boxes.errors.isEmpty() || !window.tfav.Active()) {

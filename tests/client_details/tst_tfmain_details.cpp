@@ -4,13 +4,11 @@
 #include "client/service/serviceurls.h"
 #include "client/service/videopages.h"
 #include "platform/text/clock.h"
-#include "platform/text/datetimeformat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/listview/listview.h"
 #include "platform/ui/picture.h"
 #include "platform/ui/textbox.h"
-#include "tests/support/testfiles.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -108,12 +106,13 @@ void TestDetailsPanel::clickThroughTheList()
 void TestDetailsPanel::commentsButton_data()
 {
     QTest::addColumn<QString>("count");
-    QTest::addColumn<QString>("caption");   // empty: hidden
+    QTest::addColumn<QString>("caption");   // as the button holds it, "&&" showing one "&"; empty: hidden
     QTest::newRow("zero") << "0" << "";
     QTest::newRow("zero with blanks") << " 0 " << "";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("twelve") << "12" << "Comments(12)";
     QTest::newRow("leading blank") << " 12" << "Comments( 12)";
+    QTest::newRow("ampersand is no shortcut") << "1&2" << "Comments(1&&2)";
 }
 
 // The button follows each click: hidden by one video, shown again by the next.
@@ -330,9 +329,9 @@ void TestDetailsPanel::historyFailsAfterThePageOpened()
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, w.lv->itemRect(item).center());
 
     QCOMPARE(win.launches.starts.size(), 1);
-    const QString missing = win.thumbnail(QStringLiteral("0"));
-    QCOMPARE(win.boxes.errors(), QStringList{platform::ui::Application::errorText(
-                                     QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(missing))});
+    const QString missing = QStringLiteral("Cannot open file \"%1\". No such file or directory")
+                                .arg(win.thumbnail(QStringLiteral("0")));
+    QCOMPARE(win.boxes.errors(), QStringList{platform::ui::Application::errorText(missing)});
     QVERIFY(win.rows(QStringLiteral("HISTORY")).isEmpty());
     QCOMPARE(w.thist.state(), platform::db::DataSet::State::Browse);
     QCOMPARE(w.thist.RecordCount(), 0);
