@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -278,6 +279,10 @@ private:
     [[nodiscard]] bool stopRunningRequest();
     void popularVideos(const QString &timeRange);
     // ---- End of the service requests section. ----
+
+    // Lists the rows a dataset holds, each item tied to its row, with the fields read into the record
+    // (tfmain_favorites.cpp).
+    void listStoredRows(TJorDSet &rows, int listMode, const std::function<void(service::Video &)> &read);
 };
 
 // The main window, created first at start-up.

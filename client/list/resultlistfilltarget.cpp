@@ -42,6 +42,11 @@ void ResultListFillTarget::showRunning(bool running)
     m_stop.setItemVisible(running);
 }
 
+void ResultListFillTarget::setListEnabled(bool enabled)
+{
+    m_list.setEnabled(enabled);
+}
+
 void ResultListFillTarget::paintNow()
 {
     // The bars place a shown or hidden item on a posted layout request. Sending only those requests, and then

@@ -31,6 +31,7 @@ public:
     void setProgressMax(int max) override;
     void setProgressPosition(int position) override;
     void showRunning(bool running) override;
+    void setListEnabled(bool enabled) override;
     void paintNow() override;
 
 private:

@@ -28,6 +28,9 @@ public:
     // "Stop" in the place of "Search" while a request runs, and back.
     virtual void showRunning(bool running) = 0;
 
+    // A list that takes no clicks while a walk of stored rows fills it, and takes them again.
+    virtual void setListEnabled(bool enabled) = 0;
+
     // Paints at once what the last steps changed, processing no messages: a transfer that blocks the window
     // follows, and the user must see that the click was heard.
     virtual void paintNow() = 0;

@@ -22,18 +22,21 @@ bool isWebAddress(const QString &address)
 
 } // namespace
 
-ListFill::ListFill(const FillContext &context, int listMode, Buttons buttons)
-    : m_context(context), m_ticket(context.requests.start()), m_buttons(buttons)
+ListFill::ListFill(const FillContext &context, int listMode, Buttons buttons, Source source)
+    : m_context(context), m_ticket(context.requests.start()), m_buttons(buttons), m_source(source)
 {
     m_context.listMode = listMode;
-    m_context.stopFlag = false;
+    if (m_source == Source::Service)
+        m_context.stopFlag = false;
     target().clearList();
+    if (m_source == Source::Stored)
+        target().setListEnabled(false);
     if (m_buttons == Buttons::Swap)
         target().showRunning(true);
 }
 
 ListFill::ListFill(const FillContext &context, OutsideResultList)
-    : m_context(context), m_ticket(context.requests.start()), m_buttons(Buttons::Keep)
+    : m_context(context), m_ticket(context.requests.start()), m_buttons(Buttons::Keep), m_source(Source::Service)
 {
     m_context.stopFlag = false;
 }
@@ -43,6 +46,9 @@ ListFill::~ListFill()
     // A superseded fill puts the buttons back too: the newer one has ended, so they show its end already.
     if (m_buttons == Buttons::Swap)
         target().showRunning(false);
+    // Also after a failure: a list left disabled would take no click until the next listing of stored rows.
+    if (m_source == Source::Stored)
+        target().setListEnabled(true);
 }
 
 FillTarget &ListFill::target() const
@@ -69,6 +75,11 @@ void ListFill::addServiceVideo(Video &video)
     target().addVideo(video);
     ++m_found;
     target().setProgressPosition(m_found);
+}
+
+void ListFill::addStoredVideo(const Video &video, quint64 rowTie) const
+{
+    target().addVideo(video, rowTie);
 }
 
 void ListFill::showBeforeTransfer() const

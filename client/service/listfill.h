@@ -28,14 +28,18 @@ struct FillContext
 };
 
 // The bookkeeping of one running fill of the result list. Starting one takes a new request number, so any
-// fill it interrupts ends quietly at its next message processing (Superseded); it sets the list mode,
-// clears StopFlag and empties the list. Service fills also put "Stop" in the place of "Search" until they end.
+// fill it interrupts ends quietly at its next message processing (Superseded); it sets the list mode and
+// empties the list. Service fills also clear StopFlag, and may put "Stop" in the place of "Search" until they
+// end. Fills of stored rows (favorites, history) leave StopFlag alone and hold the list disabled from the
+// start to their end, however they end.
 class ListFill
 {
 public:
     enum class Buttons { Swap, Keep };
+    enum class Source { Service, Stored };
 
-    ListFill(const FillContext &context, int listMode, Buttons buttons = Buttons::Swap);
+    ListFill(const FillContext &context, int listMode, Buttons buttons = Buttons::Swap,
+             Source source = Source::Service);
     // A fill of a list other than the result list (the Friend bar's): it takes its request number and clears
     // StopFlag like any fill, and leaves the result list, the list mode and the Search/Stop pair as they are.
     struct OutsideResultList
@@ -61,6 +65,8 @@ public:
     // A video of the service: numbered with the running number, its thumbnail file renewed when thumbnails are
     // on, handed to the list, counted, and the progress position moved on.
     void addServiceVideo(Video &video);
+    // A video read from a stored row, handed to the list tied to that row, whose picture it shows.
+    void addStoredVideo(const Video &video, quint64 rowTie) const;
 
     // Paints the swap and the progress item before a transfer blocks the window.
     void showBeforeTransfer() const;
@@ -69,6 +75,7 @@ private:
     const FillContext &m_context;
     const RequestSequence::Ticket m_ticket;
     const Buttons m_buttons;
+    const Source m_source;
     int m_found = 0;
 };
 

@@ -19,6 +19,7 @@
 using namespace client;
 using namespace client::service;
 
+Q_DECLARE_METATYPE(client::service::ListFill::Source)
 
 namespace {
 
@@ -33,15 +34,16 @@ public:
     QStringList items; // id:No of each video added
 
     void clearList() override { log.append("clear"); items.clear(); }
-    void addVideo(const Video &video, std::optional<quint64>) override
+    void addVideo(const Video &video, std::optional<quint64> rowTie) override
     {
-        log.append("add " + video.No);
+        log.append("add " + video.No + (rowTie ? " tie " + QString::number(*rowTie) : QString()));
         items.append(video.id + u':' + video.No);
     }
     void setProgressCaption(const QString &caption) override { log.append("caption " + caption); }
     void setProgressMax(int max) override { log.append("max " + QString::number(max)); }
     void setProgressPosition(int position) override { log.append("position " + QString::number(position)); }
     void showRunning(bool running) override { log.append(running ? "running" : "idle"); }
+    void setListEnabled(bool enabled) override { log.append(enabled ? "enabled" : "disabled"); }
     void paintNow() override { log.append("paint"); }
 };
 
@@ -103,7 +105,10 @@ private slots:
     void noVideoFound_data();
     void noVideoFound();
     void failureEndsTheFill();
+    void supersededFillEndsQuietly_data();
     void supersededFillEndsQuietly();
+    void storedFill_data();
+    void storedFill();
 };
 
 void TestFill::startAndEnd()
@@ -284,17 +289,29 @@ void TestFill::failureEndsTheFill()
     QVERIFY(!QFile::exists(road.appPath + "youtube.xml"));
 }
 
+void TestFill::supersededFillEndsQuietly_data()
+{
+    QTest::addColumn<service::ListFill::Source>("newerSource");
+    QTest::newRow("by a service fill") << service::ListFill::Source::Service;
+    QTest::newRow("by a listing of stored rows") << service::ListFill::Source::Stored;
+}
+
 // A fill that a newer one overtakes inside its message processing writes nothing more, wherever it stood.
 void TestFill::supersededFillEndsQuietly()
 {
+    QFETCH(service::ListFill::Source, newerSource);
     Road road;
     road.serve("100", {50, 50});
     int passes = 0;
-    QStringList logAtOvertaking;
     const platform::ui::loop::ScopedProcessMessagesHook hook([&](int) {
         if (++passes != 10)
             return;
-        const service::ListFill newer(road.context, 1, service::ListFill::Buttons::Keep);
+        {
+            const service::ListFill newer(road.context, 1, service::ListFill::Buttons::Keep, newerSource);
+            Video stored;
+            stored.id = QStringLiteral("stored");
+            newer.addStoredVideo(stored, 5);
+        }
         road.target.log.append("newer ended");
     });
 
@@ -303,10 +320,47 @@ void TestFill::supersededFillEndsQuietly()
     const qsizetype overtaken = road.target.log.indexOf("newer ended");
     QVERIFY(overtaken > 0);
     QCOMPARE(road.target.log.mid(overtaken + 1), QStringList{"idle"});
+    QCOMPARE(road.target.items.last(), QStringLiteral("stored:"));   // the newer fill's list stays as it left it
     QCOMPARE(road.pages(), QStringList{pagedUrl(Url, 1)});
     QCOMPARE(road.listMode, 1);
     QVERIFY(!road.stopFlag);
     QVERIFY(!QFile::exists(road.appPath + "youtube.xml"));
+}
+
+void TestFill::storedFill_data()
+{
+    QTest::addColumn<bool>("stopFlag");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("stop flag set") << true << false;
+    QTest::newRow("stop flag clear") << false << false;
+    QTest::newRow("failure in the walk") << true << true;
+}
+
+// A listing of stored rows: its items tied to their rows, the list disabled from its clearing to the end of
+// the walk however the walk ends, the Search/Stop pair and StopFlag left as they were.
+void TestFill::storedFill()
+{
+    QFETCH(bool, stopFlag);
+    QFETCH(bool, fails);
+    Road road;
+    road.stopFlag = stopFlag;
+    try {
+        const service::ListFill fill(road.context, 2, service::ListFill::Buttons::Keep,
+                                     service::ListFill::Source::Stored);
+        Video video;
+        video.id = QStringLiteral("first");
+        fill.addStoredVideo(video, 41);
+        if (fails)
+            throw platform::core::Failure(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        video.id = QStringLiteral("second");
+        fill.addStoredVideo(video, 42);
+    } catch (const platform::core::Failure &) {
+        QVERIFY(fails);
+    }
+    const QStringList walked = fails ? QStringList{"add  tie 41"} : QStringList{"add  tie 41", "add  tie 42"};
+    QCOMPARE(road.target.log, (QStringList{"clear", "disabled"} + walked + QStringList{"enabled"}));
+    QCOMPARE(road.listMode, 2);
+    QCOMPARE(road.stopFlag, stopFlag);
 }
 
 QTEST_GUILESS_MAIN(TestFill)
