@@ -28,6 +28,7 @@ class ListView;
 namespace client::service {
 class FillTarget;
 struct FillContext;
+struct WindowRequestContext;
 } // namespace client::service
 namespace platform::ui {
 class Bar;
@@ -278,6 +279,13 @@ private:
     [[nodiscard]] bool stopRunningRequest();
     void popularVideos(const QString &timeRange);
     // ---- End of the service requests section. ----
+
+    // ---- Comments and profile section. ----
+    // Numbers the requests that share XMLDoc2 (the comments, the profiles); a profile request that a newer one
+    // superseded, or that outlived the window, ends quietly at its next message processing.
+    service::RequestSequence WindowRequests;
+    service::WindowRequestContext windowRequestContext();
+    // ---- End of the comments and profile section. ----
 };
 
 // The main window, created first at start-up.
