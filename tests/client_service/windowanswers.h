@@ -35,10 +35,10 @@ inline QByteArray comment(const QByteArray &author, const QByteArray &text, cons
     return "<comment><author>" + author + "</author><text>" + text + "</text><time>" + time + "</time></comment>";
 }
 
-// The twenty profile elements in the service's order, each holding its own name, so that a box shows which
-// element it was given. An override replaces an element's inner text (markup included); a null one leaves the
-// element out.
-inline QByteArray profileAnswer(const QHash<QByteArray, QByteArray> &overrides = {})
+// The twenty profile elements in the service's order, each holding its own name (or, when given, the text
+// every), so that a box shows which element it was given. An override replaces an element's inner text (markup
+// included); a null one leaves the element out.
+inline QByteArray profileAnswer(const QHash<QByteArray, QByteArray> &overrides = {}, const QByteArray &every = {})
 {
     static const char *const names[] = {"first_name", "last_name", "about_me", "age", "video_upload_count",
                                         "video_watch_count", "homepage", "hometown", "gender", "occupations",
@@ -50,7 +50,7 @@ inline QByteArray profileAnswer(const QHash<QByteArray, QByteArray> &overrides =
         const auto overridden = overrides.constFind(element);
         if (overridden != overrides.constEnd() && overridden->isNull())
             continue;
-        const QByteArray inner = overridden != overrides.constEnd() ? *overridden : element;
+        const QByteArray inner = overridden != overrides.constEnd() ? *overridden : every.isNull() ? element : every;
         elements += "<" + element + ">" + inner + "</" + element + ">";
     }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ut_response status=\"ok\"><user_profile>" + elements
