@@ -281,7 +281,7 @@ void TfMain::createDetailsPanel()
     cxthumb = new platform::ui::Picture(pnlinfo);
     cxthumb->setObjectName(QStringLiteral("cxthumb"));
     cxthumb->setFixedHeight(159);
-    cxthumb->setPixmap(client::pictures::detailsPicture());
+    cxthumb->setPixmap(pictures::detailsPicture());
     panelLayout->addWidget(cxthumb);
 
     lbtitle = wrappedLabel(QStringLiteral("lbtitle"), QStringLiteral("Title"), pnlinfo);

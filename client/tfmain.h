@@ -29,6 +29,7 @@ class ListView;
 namespace client::service {
 class FillTarget;
 struct FillContext;
+struct WindowRequestContext;
 } // namespace client::service
 namespace platform::ui {
 class Bar;
@@ -283,6 +284,12 @@ private:
     // Lists the rows a dataset holds, each item tied to its row, with the fields read into the record
     // (tfmain_favorites.cpp).
     void listStoredRows(TJorDSet &rows, int listMode, const std::function<void(service::Video &)> &read);
+    // ---- Comments and profile section. ----
+    // Numbers the requests that share XMLDoc2 (the comments, the profiles); a profile request that a newer one
+    // superseded, or that outlived the window, ends quietly at its next message processing.
+    service::RequestSequence WindowRequests;
+    service::WindowRequestContext windowRequestContext();
+    // ---- End of the comments and profile section. ----
 };
 
 // The main window, created first at start-up.

@@ -46,10 +46,12 @@ bool TfMain::stopRunningRequest()
 void TfMain::closeEvent(QCloseEvent *event)
 {
     // The program leaves its loop only once the message processing that delivered the close has returned, so a
-    // list request running below it would go on paging into a hidden window. Taking a new request number ends it
-    // at its next message processing, quietly, as a newer request would.
+    // list request running below it would go on paging into a hidden window, and a profile request would show
+    // its window after the program's. Taking new request numbers ends them at their next message processing,
+    // quietly, as newer requests would.
     StopFlag = true;
     ListRequests.start();
+    WindowRequests.start();
     QMainWindow::closeEvent(event);
 }
 

@@ -120,6 +120,20 @@ QByteArray videoList(const Catalogue &catalogue, const QList<int> &videos, qsize
     return answer.finish();
 }
 
+// Where a comment list carries a child that is no comment: between its first and second comment.
+constexpr qsizetype hiddenCommentPosition = 1;
+
+// A comment the service withheld, named with a capital and without a time; readers that take only children
+// named exactly "comment" never read it.
+void writeHiddenComment(Answer &answer)
+{
+    answer.start("Comment");
+    answer.text("author", QStringLiteral("moderator"));
+    answer.text("text", QStringLiteral("This comment was hidden."));
+    answer.text("time", QString());
+    answer.end();
+}
+
 QByteArray details(const Catalogue &catalogue, int index, const QString &host)
 {
     const Video &v = catalogue.video(index);
@@ -130,7 +144,11 @@ QByteArray details(const Catalogue &catalogue, int index, const QString &host)
     answer.text("recording_location", v.recordingLocation);
     answer.text("recording_country", v.recordingCountry);
     answer.start("comment_list");
-    for (const Comment &c : catalogue.comments(index)) {
+    const QList<Comment> comments = catalogue.comments(index);
+    for (qsizetype k = 0; k < comments.size(); ++k) {
+        if (k == hiddenCommentPosition)
+            writeHiddenComment(answer);
+        const Comment &c = comments.at(k);
         answer.start("comment");
         answer.text("author", c.author);
         answer.text("text", c.text);

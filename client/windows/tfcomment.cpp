@@ -1,22 +1,32 @@
 #include "client/windows/tfcomment.h"
 
 #include "client/windows/windowstyle.h"
+#include "platform/ui/grid/gridview.h"
+#include "platform/ui/grid/memtable.h"
+#include "platform/ui/grid/tablemodel.h"
 #include "platform/ui/plaintext.h"
 
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
-#include <QTableView>
 
 namespace client::windows {
 
 TfComment *fComment = nullptr;
 
+using platform::ui::grid::FieldType;
+
 namespace {
 
 constexpr int PanelTop = 292;
+const QColor EvenRecordColor(234, 242, 251);
+
+void putText(QLineEdit &edit, const QString &text)
+{
+    edit.setText(text);
+    edit.home(false);   // a text longer than its box shows its beginning
+}
 
 } // namespace
 
@@ -25,12 +35,22 @@ TfComment::TfComment(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("fComment"));
     makeToolWindow(*this, QStringLiteral("Comments"), QSize(379, 364));
 
-    cxGrid1 = new QTableView(this);
+    tcomment = new platform::ui::grid::MemTable({{QStringLiteral("Author"), FieldType::String, 50},
+                                                 {QStringLiteral("Text"), FieldType::Memo, 0},
+                                                 {QStringLiteral("AddDate"), FieldType::DateTime, 0}},
+                                                QStringLiteral("AddDate"), this);
+    tcomment->setObjectName(QStringLiteral("tcomment"));
+    tcomment->open();
+    dsComment = new platform::ui::grid::TableModel(tcomment, this);
+    dsComment->setObjectName(QStringLiteral("dsComment"));
+
+    cxGrid1 = new platform::ui::grid::GridView(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setGeometry(0, 0, 379, PanelTop);
-    cxGrid1->horizontalHeader()->hide();
-    cxGrid1->verticalHeader()->hide();
-    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The date takes what the author leaves of the band on the first line; the text the whole second line.
+    cxGrid1->bind(dsComment, 348,
+                  {{QStringLiteral("Author"), 0, 161}, {QStringLiteral("AddDate"), 0, 0}, {QStringLiteral("Text"), 1, 0}});
+    cxGrid1->setEvenRecordColor(EvenRecordColor);
 
     RzPanel1 = new QFrame(this);
     RzPanel1->setObjectName(QStringLiteral("RzPanel1"));
@@ -59,6 +79,43 @@ TfComment::TfComment(QWidget *parent) : QDialog(parent)
         row.edit->setGeometry(379 - 8 - 273, top, 273, 21);
         top += 23;
     }
+}
+
+void TfComment::clearComments()
+{
+    tcomment->close();
+    tcomment->open();
+}
+
+void TfComment::setRecordingLocation(const QString &text)
+{
+    putText(*cxlocation, text);
+}
+
+void TfComment::setRecordingCountry(const QString &text)
+{
+    putText(*cxcountry, text);
+}
+
+void TfComment::setRecordingDate(const QString &text)
+{
+    putText(*cxdate, text);
+}
+
+void TfComment::addComment(const service::answers::Comment &comment)
+{
+    platform::ui::grid::NewRecord record = tcomment->append();
+    record.setString(QStringLiteral("Author"), comment.author);
+    record.setString(QStringLiteral("Text"), comment.text);
+    record.setDateTime(QStringLiteral("AddDate"), comment.added);
+    record.post();
+}
+
+void TfComment::showComments()
+{
+    show();
+    raise();
+    activateWindow();
 }
 
 void TfComment::showEvent(QShowEvent *event)

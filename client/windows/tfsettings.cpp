@@ -1,6 +1,9 @@
 #include "client/windows/tfsettings.h"
 
+#include "client/tfmain.h"
 #include "client/windows/windowstyle.h"
+#include "platform/fs/folderentries.h"
+#include "platform/ui/application.h"
 #include "platform/ui/guard.h"
 
 #include <QCheckBox>
@@ -39,8 +42,20 @@ TfSettings::TfSettings(QWidget *parent) : QDialog(parent)
     centreOnScreen(*this);
 }
 
-void TfSettings::cxButton1Click(QObject *) {}
+void TfSettings::cxButton1Click(QObject *)
+{
+    if (fMain)
+        fMain->SearchThumbs = chthumb->isChecked();
+    done(1);
+}
 
-void TfSettings::cxButton2Click(QObject *) {}
+void TfSettings::cxButton2Click(QObject *)
+{
+    // Every entry but the sub-folders goes, hidden ones too; a link goes itself, never what it points at. An
+    // entry that cannot be removed stays, and a missing folder is not made: the message says the same.
+    const QString appPath = fMain ? fMain->AppPath : TfMain::programFolder();
+    platform::fs::removeNonFolderEntries(appPath + QStringLiteral("Temp"));
+    platform::ui::Application::showMessage(QStringLiteral("Folder is cleared"));
+}
 
 } // namespace client::windows

@@ -1,11 +1,14 @@
 #include "client/windows/tfuser.h"
 
 #include "client/pictures/artwork.h"
+#include "client/service/answers/profileanswer.h"
 #include "client/windows/windowstyle.h"
 #include "platform/ui/plaintext.h"
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <utility>
 
 namespace client::windows {
 
@@ -19,7 +22,7 @@ TfUser::TfUser(QWidget *parent) : QDialog(parent)
     Image1 = platform::ui::plainLabel(QString(), this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(245, 8, 80, 80);
-    Image1->setPixmap(client::pictures::profilePicture());
+    Image1->setPixmap(pictures::profilePicture());
 
     // Top to bottom, which is also the tab order.
     struct Row
@@ -66,6 +69,35 @@ TfUser::TfUser(QWidget *parent) : QDialog(parent)
         previous = row.box;
     }
     centreOnScreen(*this);
+}
+
+void TfUser::setProfile(const service::answers::Profile &profile)
+{
+    const std::pair<QLineEdit *, QString> boxes[] = {
+        {cxname, profile.name()},
+        {cxage, profile.age},
+        {cxgender, profile.gender},
+        {cxcountry, profile.country},
+        {cxtown, profile.hometown},
+        {cxweb, profile.homepage},
+        {cxbook, profile.books},
+        {cxmovie, profile.movies},
+        {cxhobi, profile.hobbies},
+        {cxoccu, profile.occupations},
+        {cxrel, profile.relationship},
+        {cxfriend, profile.friend_count},
+        {cxfav, profile.favorite_video_count},
+        {cxupload, profile.video_upload_count},
+        {cxvids, profile.video_watch_count},   // the videos watched, whatever the caption suggests
+        {cxonline, profile.currently_on},
+        {cxabout, profile.about_me},
+        {cxcomp, profile.companies},
+        {cxcity, profile.city},
+    };
+    for (const auto &[box, text] : boxes) {
+        box->setText(text);
+        box->home(false);   // a text longer than its box shows its beginning
+    }
 }
 
 } // namespace client::windows

@@ -2,6 +2,10 @@
 
 #include <QDialog>
 
+namespace client::service::answers {
+struct Profile;
+}
+
 class QLabel;
 class QLineEdit;
 
@@ -35,6 +39,9 @@ public:
     QLineEdit *cxabout = nullptr;
     QLineEdit *cxcomp = nullptr;
     QLineEdit *cxcity = nullptr;
+
+    // Writes every box from the profile, so that nothing of an earlier profile stays.
+    void setProfile(const service::answers::Profile &profile);
 };
 
 // The profile window, created fourth at start-up.

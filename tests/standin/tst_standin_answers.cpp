@@ -256,9 +256,16 @@ void StandinAnswers::detailsWithComments()
     const QList<Comment> comments = m_catalogue->comments(index);
     QCOMPARE(comments.size(), v.commentCount);
     const QDomElement list = details.firstChildElement(QStringLiteral("comment_list"));
-    QCOMPARE(childNames(list), QStringList(comments.size(), QStringLiteral("comment")));
+    // After the first comment, one withheld: named with a capital, without a time.
+    QStringList names(comments.size(), QStringLiteral("comment"));
+    names.insert(1, QStringLiteral("Comment"));
+    QCOMPARE(childNames(list), names);
+    const QDomElement hidden = list.firstChildElement(QStringLiteral("Comment"));
+    QCOMPARE(childNames(hidden), QStringList({"author", "text", "time"}));
+    QCOMPARE(textOf(hidden, QStringLiteral("time")), QString());
     int k = 0;
-    for (QDomElement c = list.firstChildElement(); !c.isNull(); c = c.nextSiblingElement(), ++k) {
+    for (QDomElement c = list.firstChildElement(QStringLiteral("comment")); !c.isNull();
+         c = c.nextSiblingElement(QStringLiteral("comment")), ++k) {
         QCOMPARE(childNames(c), QStringList({"author", "text", "time"}));
         QCOMPARE(textOf(c, QStringLiteral("author")), comments.at(k).author);
         QCOMPARE(textOf(c, QStringLiteral("text")), comments.at(k).text);
@@ -266,6 +273,7 @@ void StandinAnswers::detailsWithComments()
         QCOMPARE(textOf(c, QStringLiteral("time")).toInt(&number), comments.at(k).time);
         QVERIFY(number);
     }
+    QCOMPARE(k, comments.size());
 }
 
 void StandinAnswers::profileAndFriends()
