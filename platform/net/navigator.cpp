@@ -1,9 +1,12 @@
 #include "platform/net/navigator.h"
 
+#include "platform/net/discardreply.h"
 #include "platform/net/httpfetch.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+
+#include <utility>
 #include <QNetworkRequest>
 
 namespace platform::net {
@@ -117,11 +120,7 @@ void Navigator::drop()
     m_timeout.stop();
     if (!m_reply)
         return;
-    QNetworkReply *reply = m_reply;
-    m_reply = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
+    discardReply(std::exchange(m_reply, nullptr), this);
 }
 
 void Navigator::setState(ReadyState state)
