@@ -182,17 +182,21 @@ void TestDownload::largeVideoInTwoRangesOnTwoThreads()
 void TestDownload::gzipBodyIsDecoded_data()
 {
     QTest::addColumn<qint64>("videoSize"); // 0: the catalogue's small FLV, compressed
-    QTest::newRow("small, compressed") << 0LL;
-    QTest::newRow("large, stored blocks") << 20 * MiB + 3;
+    QTest::addColumn<int>("threads");      // 1: decoded once it has arrived, else while it arrives
+    QTest::newRow("small, compressed") << 0LL << 2;
+    QTest::newRow("large, stored blocks") << 20 * MiB + 3 << 2;
+    QTest::newRow("large, one thread") << 20 * MiB + 3 << 1;
 }
 
 void TestDownload::gzipBodyIsDecoded()
 {
     QFETCH(qint64, videoSize);
+    QFETCH(int, threads);
     server->setGzip(true);
     server->setVideoSize(videoSize);
     Downloader downloader;
     quick(downloader);
+    downloader.setThreadCount(threads);
     downloader.setUrl(videoUrl(3));
     downloader.setLocalFile(target());
     downloader.start();
@@ -300,10 +304,15 @@ void TestDownload::cutConnectionIsResumed()
     QVERIFY(readFile(target()) == expected);
     for (QByteArray &range : ranges)
         range.replace("LAST", QByteArray::number(expected.size() - 1));
+    // The network layer may send a cut request once more by itself before the downloader sees the cut: the
+    // ranges asked for are these, each at least once.
     QByteArrayList sent;
     for (const auto &request : videoRequests())
         sent.append(headerOf(request, "Range"));
-    QCOMPARE(sent, ranges);
+    for (const QByteArray &range : std::as_const(ranges))
+        QVERIFY2(sent.contains(range), sent.join(", ").constData());
+    for (const QByteArray &range : std::as_const(sent))
+        QVERIFY2(ranges.contains(range), sent.join(", ").constData());
 }
 
 void TestDownload::serverWithoutRangesGetsOneStream()

@@ -23,7 +23,7 @@ Downloader::Downloader(QObject *parent) : QObject(parent) {}
 Downloader::~Downloader()
 {
     if (m_state)
-        m_state->stopping.store(true);
+        m_state->stop();
     joinThreads();
 }
 
@@ -41,7 +41,7 @@ void Downloader::start()
     if (m_busy) {
         // The running transfer is given up on the spot: its objects end on their own threads, and its file,
         // never renamed, removes itself there.
-        m_state->stopping.store(true);
+        m_state->stop();
         endTransfer(Status::Terminated, QString());
     }
 
@@ -94,7 +94,7 @@ void Downloader::stop()
 {
     if (!m_busy)
         return;
-    m_state->stopping.store(true);
+    m_state->stop();
     QMetaObject::invokeMethod(m_session, &Session::stop, Qt::QueuedConnection);
 }
 

@@ -149,8 +149,14 @@ void PartRunner::startTry()
 
 void PartRunner::onHead()
 {
-    if (!m_reply || m_accepted || isFollowedRedirect(*m_reply))
+    if (!m_reply || isFollowedRedirect(*m_reply))
         return;
+    if (m_accepted) {
+        // The network layer sends a request again by itself when its connection closes early, and the answer's
+        // body then starts over: taken on, it would be written after what the first one brought.
+        failTry(QStringLiteral("The connection was closed"));
+        return;
+    }
     m_stall.start();
     const Answer answer = answerOf(*m_reply);
     if (m_job.judgeFirstAnswer) {

@@ -97,7 +97,8 @@ Verdict Session::judge(const Answer &answer)
     }
     verdict.end = verdict.total;
     m_total = verdict.total;
-    if (const QString error = prepareFile(verdict.total); !error.isEmpty())
+    // The encoded file is read while it grows: its length must be what has been written.
+    if (const QString error = m_gzip ? startDecoding() : prepareFile(verdict.total); !error.isEmpty())
         return {error};
 
     if (verdict.resumable && !m_gzip && !m_helpers.isEmpty() && verdict.total > 0) {
@@ -126,6 +127,49 @@ QString Session::prepareFile(qint64 total)
     if (result != 0 && ::ftruncate(fd, off_t(total)) != 0)
         return QStringLiteral("Cannot set the size of the file (%1)").arg(systemError(errno));
     return {};
+}
+
+QString Session::startDecoding()
+{
+    if (m_helpers.isEmpty())
+        return {}; // decoded once it has all arrived
+    m_decoded = std::make_unique<ReplacingFile>(m_config.target);
+    if (!m_decoded->open())
+        return QStringLiteral("Cannot create the file %1 (%2)")
+            .arg(QFileInfo(m_config.target).fileName(), m_decoded->errorString());
+    m_decoding = true;
+    const std::shared_ptr<TransferState> state = m_state;
+    ReplacingFile *decoded = m_decoded.get();
+    const QString source = m_body->temporaryName();
+    const int block = PartRunner::writeBlock(m_config.settings.batchSize);
+    // Runs on the second thread, which has no part to fetch. The session outlives it: its thread is joined
+    // after that one.
+    QMetaObject::invokeMethod(
+        m_helpers.first(),
+        [this, state, decoded, source, block] {
+            // zlib takes a first byte alone for data that is no gzip: it starts once the magic number is there.
+            while (state->done() < 2 && state->waitForMoreInput()) {
+            }
+            const GunzipResult result = gunzipFile(
+                source, block,
+                [decoded](const char *bytes, qint64 length) { return decoded->write(QByteArray::fromRawData(bytes, length)); },
+                state->stopping, [state] { return state->waitForMoreInput(); });
+            QMetaObject::invokeMethod(this, [this, result] { onDecoded(result); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return {};
+}
+
+void Session::onDecoded(const GunzipResult &result)
+{
+    m_decoding = false;
+    m_decodeResult = result;
+    // Damaged data fails the transfer at once: what is still coming cannot mend it.
+    if (result.outcome == GunzipResult::Outcome::Failed && m_failure.isEmpty() && running()) {
+        m_failure = result.errorText;
+        stopParts();
+    }
+    endWhenDone();
 }
 
 void Session::startHelper(int index, qint64 from, qint64 end, qint64 total)
@@ -164,23 +208,34 @@ void Session::onPartFinished(int index, Status status, const QString &errorText,
         m_failure = errorText;
         stopParts();
     }
-    for (const Part &other : std::as_const(m_parts)) {
-        if (other.running)
-            return;
+    endWhenDone();
+}
+
+bool Session::running() const
+{
+    for (const Part &part : std::as_const(m_parts)) {
+        if (part.running)
+            return true;
     }
-    // Out of the runner's signal: the end may decode a large file.
+    return false;
+}
+
+void Session::endWhenDone()
+{
+    if (running())
+        return;
+    m_state->finishInput(); // the decoder, if it runs, reads the rest and ends
+    if (m_decoding)
+        return;
+    // Out of the signal that brought us here: the end may decode a large file.
     QTimer::singleShot(0, this, &Session::end);
 }
 
 void Session::stop()
 {
-    m_state->stopping.store(true);
+    m_state->stop();
     stopParts();
-    bool running = false;
-    for (const Part &part : std::as_const(m_parts))
-        running = running || part.running;
-    if (!running)
-        QTimer::singleShot(0, this, &Session::end);
+    endWhenDone();
 }
 
 void Session::stopParts()
@@ -212,6 +267,7 @@ void Session::end()
         }
     }
     m_body.reset(); // an uncommitted file removes itself
+    m_decoded.reset();
     if (status == Status::Success && m_state->total() != m_state->done())
         m_state->setTotal(m_state->done()); // a body whose length was not told
     m_state->reportEnd(status, errorText);
@@ -232,7 +288,7 @@ Status Session::complete(QString *errorText)
         return Status::Failed;
     }
     if (m_gzip)
-        return decodeInto(errorText);
+        return m_decodeResult ? commitDecoded(*m_decodeResult, errorText) : decodeNow(errorText);
     if (!m_body->commit()) {
         *errorText = QStringLiteral("Cannot save the file under its name %1").arg(QFileInfo(m_config.target).fileName());
         return Status::Failed;
@@ -240,18 +296,24 @@ Status Session::complete(QString *errorText)
     return Status::Success;
 }
 
-Status Session::decodeInto(QString *errorText)
+Status Session::decodeNow(QString *errorText)
 {
-    ReplacingFile decoded(m_config.target);
-    if (!decoded.open()) {
+    m_decoded = std::make_unique<ReplacingFile>(m_config.target);
+    if (!m_decoded->open()) {
         *errorText = QStringLiteral("Cannot create the file %1 (%2)")
-                         .arg(QFileInfo(m_config.target).fileName(), decoded.errorString());
+                         .arg(QFileInfo(m_config.target).fileName(), m_decoded->errorString());
         return Status::Failed;
     }
+    ReplacingFile *decoded = m_decoded.get();
     const GunzipResult result = gunzipFile(
         m_body->temporaryName(), PartRunner::writeBlock(m_config.settings.batchSize),
-        [&decoded](const char *bytes, qint64 length) { return decoded.write(QByteArray::fromRawData(bytes, length)); },
+        [decoded](const char *bytes, qint64 length) { return decoded->write(QByteArray::fromRawData(bytes, length)); },
         m_state->stopping);
+    return commitDecoded(result, errorText);
+}
+
+Status Session::commitDecoded(const GunzipResult &result, QString *errorText)
+{
     switch (result.outcome) {
     case GunzipResult::Outcome::Stopped:
         return Status::Terminated;
@@ -261,7 +323,7 @@ Status Session::decodeInto(QString *errorText)
     case GunzipResult::Outcome::Done:
         break;
     }
-    if (!decoded.commit()) {
+    if (!m_decoded->commit()) {
         *errorText = QStringLiteral("Cannot save the file under its name %1").arg(QFileInfo(m_config.target).fileName());
         return Status::Failed;
     }

@@ -17,8 +17,41 @@ void TransferState::setTotal(qint64 total)
 
 void TransferState::addDone(qint64 bytes)
 {
-    m_done.fetch_add(bytes, std::memory_order_relaxed);
+    // Both sides of the handshake with a waiting reader are sequentially consistent, so that either the writer
+    // sees the reader waiting or the reader sees the new length.
+    m_done.fetch_add(bytes);
+    if (m_followed.load()) {
+        const std::lock_guard lock(m_inputMutex);
+        m_inputChanged.notify_all();
+    }
     postProgress(false);
+}
+
+void TransferState::stop()
+{
+    stopping.store(true);
+    const std::lock_guard lock(m_inputMutex);
+    m_inputChanged.notify_all();
+}
+
+void TransferState::finishInput()
+{
+    const std::lock_guard lock(m_inputMutex);
+    m_inputFinished = true;
+    m_inputChanged.notify_all();
+}
+
+bool TransferState::waitForMoreInput()
+{
+    m_followed.store(true);
+    std::unique_lock lock(m_inputMutex);
+    m_inputChanged.wait(lock, [this] {
+        return m_done.load() > m_inputSeen || m_inputFinished || stopping.load();
+    });
+    const qint64 now = m_done.load();
+    const bool more = now > m_inputSeen && !stopping.load();
+    m_inputSeen = qMax(m_inputSeen, now);
+    return more;
 }
 
 void TransferState::postProgress(bool always)
