@@ -1,9 +1,10 @@
 // Times the download of a video from the stand-in service, running as its own process on 127.0.0.1, through the
-// program's downloader as the program uses it (its own settings: two ranges on two threads), and beside it, in
-// the same rounds, `curl -o` (one stream) and `aria2c -x2 -s2` (two ranges) fetching the same URL into the same
-// folder. Then a gzip-encoded body, decoded into the file, against `curl --compressed`. The order of the tools
-// turns from round to round. Reported: the median and the spread of the per-round ratios of throughput, each
-// tool's processor time (user + system) beside its wall time, and peak resident memory.
+// program's downloader as the program uses it (its own settings: two ranges on two threads; its progress bar
+// bound and shown), and beside it, in the same rounds, `curl -o` (one stream) and `aria2c -x2 -s2` (two
+// ranges) fetching the same URL into the same folder. Then a gzip-encoded body, decoded into the file, against
+// `curl --compressed`. The order of the tools turns from round to round. Reported: the median and the spread of
+// the per-round ratios of throughput, each tool's processor time (user + system) beside its wall time, and peak
+// resident memory.
 //
 //   bench_flv_download [--rounds N] [--size MiB] [--gzip-size MiB] [--folder DIR] [--downloader-only]
 //
@@ -12,10 +13,11 @@
 #include "platform/net/download/downloader.h"
 #include "platform/net/httpfetch.h"
 #include "platform/net/navigator.h"
+#include "platform/ui/download/progressbar.h"
 #include "platform/ui/loop/messageloop.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -203,6 +205,10 @@ private:
 Run runDownloader(const QString &url, const QString &file)
 {
     platform::net::download::Downloader downloader; // the program's settings
+    platform::ui::download::ProgressBar bar;         // bound and shown, as in the program's window
+    bar.setInternetControl(&downloader);
+    bar.setProgressSplit(50);
+    bar.show();
     downloader.setUrl(url);
     downloader.setLocalFolder(QFileInfo(file).path() + QLatin1Char('/'));
     downloader.setLocalFile(file);
@@ -376,7 +382,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "flv_download: cannot fork the launcher\n");
         return 1;
     }
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Rounds."), QStringLiteral("N"), QStringLiteral("7"));
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Plain video, MiB."), QStringLiteral("MiB"), QStringLiteral("512"));

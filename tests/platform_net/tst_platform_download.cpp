@@ -110,6 +110,7 @@ private slots:
     void localFileWithinLocalFolder_data();
     void localFileWithinLocalFolder();
     void reportsReachTheDownloadersThread();
+    void nextStartFromTheEndReport();
 
 private:
     QString videoUrl(int index, const QString &token = {}) const
@@ -611,6 +612,29 @@ void TestDownload::reportsReachTheDownloadersThread()
     QCOMPARE(downloader.totalBytes(), 8 * MiB);
     for (QThread *thread : std::as_const(threads))
         QCOMPARE(thread, QThread::currentThread());
+}
+
+void TestDownload::nextStartFromTheEndReport()
+{
+    Downloader downloader;
+    quick(downloader);
+    QList<bool> busy;
+    connect(&downloader, &Downloader::busyChanged, this, [&](bool value) { busy.append(value); });
+    connect(&downloader, &Downloader::statusChanged, this, [&](Status status) {
+        if (status == Status::Success && downloader.localFile() == target("first.flv")) {
+            downloader.setUrl(videoUrl(3));
+            downloader.setLocalFile(target("second.flv"));
+            downloader.start();
+        }
+    });
+    downloader.setUrl(videoUrl(2));
+    downloader.setLocalFile(target("first.flv"));
+    downloader.start();
+    QVERIFY(finishes(downloader));
+    // The first transfer's idle report would have come after the second had started.
+    QCOMPARE(busy, QList<bool>({true, true, false}));
+    QCOMPARE(readFile(target("first.flv")), server->catalogue()->flv(2));
+    QCOMPARE(readFile(target("second.flv")), server->catalogue()->flv(3));
 }
 
 QTEST_MAIN(TestDownload)

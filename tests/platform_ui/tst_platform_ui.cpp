@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -59,6 +60,7 @@ private slots:
     void guardedSlotKeepsExceptionsOutOfSignalDispatch();
     void plainMessageHasNoErrorIconAndTheTitle();
     void processMessagesRunsWaitingWorkAndTheHook();
+    void processMessagesUntilWaitsForWorkAndItsTime();
     void loopEndsWhenMainWindowClosesWithOtherWindowsOpen();
     void refusedCloseKeepsLoopRunning();
     void defaultCursorClearsEveryOverride();
@@ -177,6 +179,28 @@ void PlatformUiTest::processMessagesRunsWaitingWorkAndTheHook()
     QCOMPARE(hookCalls, (QList<int>{1, 2}));
     platform::ui::processMessages();   // the hook is gone with its scope
     QCOMPARE(hookCalls.size(), 2);
+}
+
+void PlatformUiTest::processMessagesUntilWaitsForWorkAndItsTime()
+{
+    int rounds = 0;
+    const ScopedProcessMessagesHook hook([&](int) { ++rounds; });
+    QVERIFY(platform::ui::processMessagesUntil([] { return true; }, 1000));
+    QCOMPARE(rounds, 0); // already done: nothing processed
+
+    bool fired = false;
+    QTimer::singleShot(30, [&] { fired = true; });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(platform::ui::processMessagesUntil([&] { return fired; }, 5000));
+    QVERIFY(clock.elapsed() < 4000);
+    // Asleep until the timer's message came, not round after round.
+    QVERIFY2(rounds < 10, qPrintable(QString::number(rounds)));
+
+    clock.restart();
+    QVERIFY(!platform::ui::processMessagesUntil([] { return false; }, 100));
+    QVERIFY(clock.elapsed() >= 95);
+    QVERIFY(clock.elapsed() < 3000);
 }
 
 void PlatformUiTest::loopEndsWhenMainWindowClosesWithOtherWindowsOpen()

@@ -127,8 +127,14 @@ void Downloader::endTransfer(Status status, const QString &errorText)
     joinThreads();
     m_busy = false;
     m_errorText = errorText;
+    // A handler of these may start the next transfer: the ones after it are then not this transfer's to send.
+    const quint64 serial = m_serial;
     emit progress(m_done, m_total);
+    if (serial != m_serial)
+        return;
     setStatus(status);
+    if (serial != m_serial)
+        return;
     emit busyChanged(false);
 }
 
