@@ -1,24 +1,17 @@
 #include "platform/net/navigator.h"
 
-#include "platform/net/discardreply.h"
 #include "platform/net/httpfetch.h"
+#include "platform/net/replies.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 
 #include <utility>
-#include <QNetworkRequest>
 
 namespace platform::net {
 
 namespace {
-
-bool isFollowedRedirect(const QNetworkReply &reply)
-{
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool redirectStatus = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-    return redirectStatus && reply.hasRawHeader("Location");
-}
 
 QString addressText(const QUrl &url)
 {

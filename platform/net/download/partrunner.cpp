@@ -2,15 +2,15 @@
 
 #include "platform/net/download/contentrange.h"
 #include "platform/net/download/transferstate.h"
-#include "platform/net/discardreply.h"
+#include "platform/net/replies.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
 #include <cerrno>
-#include <utility>
 #include <cstring>
+#include <utility>
 
 #include <unistd.h>
 
@@ -21,13 +21,6 @@ namespace {
 constexpr int gatherBytes = 256 * 1024;   // gathered from the connection before one write
 constexpr qint64 replyBuffer = 1024 * 1024; // what the network layer may hold for the part before it stops reading
 constexpr int maxRedirects = 10;
-
-bool isFollowedRedirect(const QNetworkReply &reply)
-{
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool redirectStatus = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-    return redirectStatus && reply.hasRawHeader("Location");
-}
 
 Answer answerOf(const QNetworkReply &reply)
 {
@@ -42,11 +35,6 @@ Answer answerOf(const QNetworkReply &reply)
     if (answer.contentEncoding == "identity")
         answer.contentEncoding.clear();
     return answer;
-}
-
-QString statusText(const Answer &answer)
-{
-    return QStringLiteral("The server answered %1 %2").arg(answer.status).arg(QString::fromLatin1(answer.reason)).trimmed();
 }
 
 // Writes all of bytes at offset, whatever the system takes in one call.
@@ -68,6 +56,11 @@ bool writeAt(int fd, const char *bytes, qint64 length, qint64 offset, QString *e
 }
 
 } // namespace
+
+QString statusText(const Answer &answer)
+{
+    return QStringLiteral("The server answered %1 %2").arg(answer.status).arg(QString::fromLatin1(answer.reason)).trimmed();
+}
 
 PartRunner::PartRunner(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
 {

@@ -29,6 +29,9 @@ struct Answer
     QByteArray contentEncoding; // lower case, trimmed; empty when absent or "identity"
 };
 
+// "The server answered 404 Not Found": the failure of an answer that is not 2xx.
+QString statusText(const Answer &answer);
+
 // What the part that probes the server is told about its first answer.
 struct Verdict
 {

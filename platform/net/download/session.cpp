@@ -24,11 +24,6 @@ QString systemError(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-QString statusText(const Answer &answer)
-{
-    return QStringLiteral("The server answered %1 %2").arg(answer.status).arg(QString::fromLatin1(answer.reason)).trimmed();
-}
-
 } // namespace
 
 Session::Session(SessionConfig config, std::shared_ptr<TransferState> state, QObject *parent)
