@@ -103,7 +103,7 @@ public:
     bool start()
     {
         int commands[2], results[2];
-        if (::pipe(commands) != 0 || ::pipe(results) != 0)
+        if (::pipe2(commands, O_CLOEXEC) != 0 || ::pipe2(results, O_CLOEXEC) != 0)
             return false;
         m_pid = ::fork();
         if (m_pid < 0)

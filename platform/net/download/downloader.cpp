@@ -38,9 +38,9 @@ QString Downloader::targetPath() const
 
 void Downloader::start()
 {
-    if (m_busy) {
-        // The running transfer is given up on the spot: its objects end on their own threads, and its file,
-        // never renamed, removes itself there.
+    // The running transfer is given up on the spot: its objects end on their own threads, and its file, never
+    // renamed, removes itself there. (A handler of its end report may have started yet another.)
+    while (m_busy) {
         m_state->stop();
         endTransfer(Status::Terminated, QString());
     }
