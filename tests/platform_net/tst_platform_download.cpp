@@ -107,6 +107,8 @@ private slots:
     void destructorStopsAndJoins();
     void startRefusals_data();
     void startRefusals();
+    void anyFileName_data();
+    void anyFileName();
     void localFileWithinLocalFolder_data();
     void localFileWithinLocalFolder();
     void reportsReachTheDownloadersThread();
@@ -560,6 +562,31 @@ void TestDownload::startRefusals()
     QCOMPARE(statusesOf(statuses), QStringList({"Failed"}));
     QVERIFY(videoRequests().isEmpty());
     QDir(folder.path()).rmdir("adir");
+}
+
+void TestDownload::anyFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("blanks and &") << "a clip & more.flv";
+    QTest::newRow("quotes") << "say \"hi\" 'there'.flv";
+    QTest::newRow("non-Latin letters") << QStringLiteral("çığ ışık видео.flv");
+    QTest::newRow("no extension") << "clip";
+    QTest::newRow("leading dash") << "-clip.flv";
+}
+
+void TestDownload::anyFileName()
+{
+    QFETCH(QString, name);
+    Downloader downloader;
+    quick(downloader);
+    downloader.setUrl(videoUrl(6));
+    downloader.setLocalFolder(folder.path() + "/");
+    downloader.setLocalFile(name);
+    downloader.start();
+    QVERIFY(finishes(downloader));
+    QCOMPARE(downloader.errorText(), QString());
+    QCOMPARE(readFile(folder.filePath(name)), server->catalogue()->flv(6));
+    QCOMPARE(filesIn(folder.path()), QStringList({name}));
 }
 
 void TestDownload::localFileWithinLocalFolder_data()
