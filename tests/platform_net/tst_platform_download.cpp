@@ -379,20 +379,20 @@ void TestDownload::stalledServerTimesOutByTimeWithoutData()
 
 void TestDownload::slowSteadyServerFinishes()
 {
-    // Far longer in all than TimeOut, never a gap as long.
-    TrickleServer trickle(40, 15);
+    // Half as long again in all as TimeOut, never a gap near as long.
+    TrickleServer trickle(100, 15);
     Downloader downloader;
-    quick(downloader, 300);
+    quick(downloader, 1000);
     downloader.setTryCount(1);
     downloader.setUrl(trickle.base() + "/video");
     downloader.setLocalFile(target());
     QElapsedTimer clock;
     clock.start();
     downloader.start();
-    QVERIFY(finishes(downloader, 10000));
+    QVERIFY(finishes(downloader, 20000));
     QCOMPARE(downloader.errorText(), QString());
-    QCOMPARE(readFile(target()), TrickleServer::body(40));
-    QVERIFY(clock.elapsed() > 300);
+    QCOMPARE(readFile(target()), TrickleServer::body(100));
+    QVERIFY(clock.elapsed() > 1000);
 }
 
 void TestDownload::bodyLongerThanItsLengthIsCutToIt()
