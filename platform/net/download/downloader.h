@@ -3,11 +3,11 @@
 #include "platform/net/download/settings.h"
 #include "platform/net/download/status.h"
 
-#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QThread;
 
