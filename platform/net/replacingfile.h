@@ -21,6 +21,14 @@ public:
     bool write(const QByteArray &bytes);
     bool commit();
 
+    // The open file's descriptor, for writes at offsets (pwrite) from other threads; they bypass this object's
+    // own position and buffer, so they must not be mixed with write(), and must all have ended before commit().
+    int handle() const { return m_file.handle(); }
+    // Why open() failed.
+    QString errorString() const { return m_file.errorString(); }
+    // Where the file is written until it is committed.
+    QString temporaryName() const { return m_file.fileName(); }
+
 private:
     QString m_target;
     QString m_temporary; // the temporary file's name while it exists

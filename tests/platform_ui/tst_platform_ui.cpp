@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -142,6 +143,7 @@ private slots:
     void guardedSlotKeepsExceptionsOutOfSignalDispatch();
     void plainMessageHasNoErrorIconAndTheTitle();
     void processMessagesRunsWaitingWorkAndTheHook();
+    void processMessagesUntilWaitsForWorkAndItsTime();
     void loopEndsWhenMainWindowClosesWithOtherWindowsOpen();
     void refusedCloseKeepsLoopRunning();
     void defaultCursorClearsEveryOverride();
@@ -272,6 +274,28 @@ void PlatformUiTest::processMessagesRunsWaitingWorkAndTheHook()
     QCOMPARE(hookCalls, (QList<int>{1, 2}));
     platform::ui::loop::processMessages();   // the hook is gone with its scope
     QCOMPARE(hookCalls.size(), 2);
+}
+
+void PlatformUiTest::processMessagesUntilWaitsForWorkAndItsTime()
+{
+    int rounds = 0;
+    const ScopedProcessMessagesHook hook([&](int) { ++rounds; });
+    QVERIFY(platform::ui::loop::processMessagesUntil([] { return true; }, 1000));
+    QCOMPARE(rounds, 0); // already done: nothing processed
+
+    bool fired = false;
+    QTimer::singleShot(30, [&] { fired = true; });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(platform::ui::loop::processMessagesUntil([&] { return fired; }, 5000));
+    QVERIFY(clock.elapsed() < 4000);
+    // Asleep until the timer's message came, not round after round.
+    QVERIFY2(rounds < 10, qPrintable(QString::number(rounds)));
+
+    clock.restart();
+    QVERIFY(!platform::ui::loop::processMessagesUntil([] { return false; }, 100));
+    QVERIFY(clock.elapsed() >= 95);
+    QVERIFY(clock.elapsed() < 3000);
 }
 
 void PlatformUiTest::loopEndsWhenMainWindowClosesWithOtherWindowsOpen()

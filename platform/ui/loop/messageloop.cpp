@@ -1,6 +1,8 @@
 #include "platform/ui/loop/messageloop.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 
 namespace platform::ui::loop {
 
@@ -16,6 +18,24 @@ void processMessages()
     if (processMessagesHook)
         processMessagesHook(++processMessagesCount);
     QCoreApplication::processEvents();
+}
+
+bool processMessagesUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(qMax(0, timeoutMs));
+    // Wakes the blocking wait below at the deadline when nothing else does.
+    QTimer alarm;
+    alarm.setSingleShot(true);
+    alarm.setTimerType(Qt::PreciseTimer);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        alarm.start(int(qMax<qint64>(1, deadline.remainingTime())));
+        if (processMessagesHook)
+            processMessagesHook(++processMessagesCount);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 ScopedProcessMessagesHook::ScopedProcessMessagesHook(std::function<void(int)> hook)

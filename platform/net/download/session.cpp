@@ -1,0 +1,328 @@
+#include "platform/net/download/session.h"
+
+#include "platform/net/download/contentrange.h"
+#include "platform/net/download/gunzipfile.h"
+#include "platform/net/download/rangeplan.h"
+#include "platform/net/download/transferstate.h"
+#include "platform/net/replacingfile.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform::net::download {
+
+namespace {
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+} // namespace
+
+Session::Session(SessionConfig config, std::shared_ptr<TransferState> state, QObject *parent)
+    : QObject(parent), m_config(std::move(config)), m_state(std::move(state)),
+      m_body(std::make_unique<ReplacingFile>(m_config.target)), m_first(new PartRunner(this))
+{
+    if (!m_body->open()) {
+        m_openError = QStringLiteral("Cannot create the file %1 (%2)")
+                          .arg(QFileInfo(m_config.target).fileName(), m_body->errorString());
+        m_body.reset();
+    }
+    connect(m_first, &PartRunner::finished, this, &Session::onPartFinished);
+    connect(m_first, &PartRunner::tryFailed, this, &Session::onTryFailed);
+}
+
+Session::~Session() = default;
+
+void Session::begin(const QList<PartRunner *> &helpers)
+{
+    m_helpers = helpers;
+    for (PartRunner *helper : helpers) {
+        connect(helper, &PartRunner::finished, this, &Session::onPartFinished);
+        connect(helper, &PartRunner::tryFailed, this, &Session::onTryFailed);
+    }
+    m_parts = {Part{m_first, -1, 0, true}};
+    PartJob job;
+    job.index = 0;
+    job.url = m_config.url;
+    job.settings = m_config.settings;
+    job.fd = m_body->handle();
+    job.judgeFirstAnswer = [this](const Answer &answer) { return judge(answer); };
+    job.state = m_state;
+    m_first->run(job);
+}
+
+Verdict Session::judge(const Answer &answer)
+{
+    if (m_state->stopping.load())
+        return {QStringLiteral("Stopped")};
+    // An empty body has no byte 0 to send; a server that serves ranges says so.
+    if (answer.status == 416) {
+        const auto range = parseContentRange(answer.contentRange);
+        if (range && range->first < 0 && range->total == 0) {
+            m_total = 0;
+            m_parts[0].end = 0;
+            m_state->setTotal(0);
+            return {QString(), 0, 0, false};
+        }
+    }
+    if (answer.status < 200 || answer.status > 299)
+        return {statusText(answer)};
+    if (!answer.contentEncoding.isEmpty() && answer.contentEncoding != "gzip" && answer.contentEncoding != "x-gzip")
+        return {QStringLiteral("The server sent the file in an encoding that cannot be decoded (%1)")
+                    .arg(QString::fromLatin1(answer.contentEncoding))};
+    m_gzip = !answer.contentEncoding.isEmpty();
+
+    Verdict verdict;
+    if (answer.status == 206) {
+        const auto range = parseContentRange(answer.contentRange);
+        if (!range || range->first != 0)
+            return {QStringLiteral("The server did not answer the range asked for")};
+        verdict.total = range->total;
+        verdict.resumable = true;
+    } else {
+        verdict.total = answer.contentLength;
+    }
+    verdict.end = verdict.total;
+    m_total = verdict.total;
+    // The encoded file is read while it grows: its length must be what has been written.
+    if (const QString error = m_gzip ? startDecoding() : prepareFile(verdict.total); !error.isEmpty())
+        return {error};
+
+    if (verdict.resumable && !m_gzip && !m_helpers.isEmpty() && verdict.total > 0) {
+        const QList<ByteRange> ranges = planRanges(verdict.total, int(m_helpers.size()) + 1, minPartBytes, partAlignment);
+        verdict.end = ranges.first().to;
+        m_parts[0].end = verdict.end;
+        for (int i = 1; i < ranges.size(); ++i)
+            startHelper(i, ranges[i].from, ranges[i].to, verdict.total);
+    } else {
+        m_parts[0].end = verdict.end;
+    }
+    m_state->setTotal(verdict.total);
+    return verdict;
+}
+
+QString Session::prepareFile(qint64 total)
+{
+    if (total <= 0)
+        return {};
+    // The whole size is taken at once, so that a full disk fails the transfer before it starts, and the parts,
+    // written at once at their own offsets, do not scatter the file.
+    const int fd = m_body->handle();
+    const int result = ::posix_fallocate(fd, 0, off_t(total));
+    if (result == ENOSPC || result == EFBIG)
+        return QStringLiteral("There is no room for the file (%1)").arg(systemError(result));
+    if (result != 0 && ::ftruncate(fd, off_t(total)) != 0)
+        return QStringLiteral("Cannot set the size of the file (%1)").arg(systemError(errno));
+    return {};
+}
+
+QString Session::startDecoding()
+{
+    if (m_helpers.isEmpty())
+        return {}; // decoded once it has all arrived
+    m_decoded = std::make_unique<ReplacingFile>(m_config.target);
+    if (!m_decoded->open())
+        return QStringLiteral("Cannot create the file %1 (%2)")
+            .arg(QFileInfo(m_config.target).fileName(), m_decoded->errorString());
+    m_decoding = true;
+    const std::shared_ptr<TransferState> state = m_state;
+    ReplacingFile *decoded = m_decoded.get();
+    const QString source = m_body->temporaryName();
+    const int block = PartRunner::writeBlock(m_config.settings.batchSize);
+    // Runs on the second thread, which has no part to fetch. The session outlives it: its thread is joined
+    // after that one.
+    QMetaObject::invokeMethod(
+        m_helpers.first(),
+        [this, state, decoded, source, block] {
+            // zlib takes a first byte alone for data that is no gzip: it starts once the magic number is there.
+            while (state->done() < 2 && state->waitForMoreInput()) {
+            }
+            const GunzipResult result = gunzipFile(
+                source, block,
+                [decoded](const char *bytes, qint64 length) { return decoded->write(QByteArray::fromRawData(bytes, length)); },
+                state->stopping, [state] { return state->waitForMoreInput(); });
+            QMetaObject::invokeMethod(this, [this, result] { onDecoded(result); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return {};
+}
+
+void Session::onDecoded(const GunzipResult &result)
+{
+    m_decoding = false;
+    m_decodeResult = result;
+    // Damaged data fails the transfer at once: what is still coming cannot mend it.
+    if (result.outcome == GunzipResult::Outcome::Failed && m_failure.isEmpty() && running()) {
+        m_failure = result.errorText;
+        stopParts();
+    }
+    endWhenDone();
+}
+
+void Session::startHelper(int index, qint64 from, qint64 end, qint64 total)
+{
+    PartRunner *helper = m_helpers.at(index - 1);
+    PartJob job;
+    job.index = index;
+    job.url = m_config.url;
+    job.settings = m_config.settings;
+    job.fd = m_body->handle();
+    job.from = from;
+    job.end = end;
+    job.total = total;
+    job.resumable = true;
+    job.state = m_state;
+    m_parts.append(Part{helper, end, from, true});
+    QMetaObject::invokeMethod(helper, [helper, job] { helper->run(job); }, Qt::QueuedConnection);
+}
+
+void Session::onTryFailed()
+{
+    if (m_errorsReported)
+        return;
+    m_errorsReported = true;
+    m_state->reportStatus(Status::Errors);
+}
+
+void Session::onPartFinished(int index, Status status, const QString &errorText, qint64 position)
+{
+    if (index < 0 || index >= m_parts.size())
+        return;
+    Part &part = m_parts[index];
+    part.running = false;
+    part.position = position;
+    if (status == Status::Failed && m_failure.isEmpty()) {
+        m_failure = errorText;
+        stopParts();
+    }
+    endWhenDone();
+}
+
+bool Session::running() const
+{
+    for (const Part &part : std::as_const(m_parts)) {
+        if (part.running)
+            return true;
+    }
+    return false;
+}
+
+void Session::endWhenDone()
+{
+    if (running())
+        return;
+    m_state->finishInput(); // the decoder, if it runs, reads the rest and ends
+    if (m_decoding)
+        return;
+    // Out of the signal that brought us here: the end may decode a large file.
+    QTimer::singleShot(0, this, &Session::end);
+}
+
+void Session::stop()
+{
+    m_state->stop();
+    stopParts();
+    endWhenDone();
+}
+
+void Session::stopParts()
+{
+    for (const Part &part : std::as_const(m_parts)) {
+        if (!part.running)
+            continue;
+        PartRunner *runner = part.runner;
+        if (runner == m_first)
+            QTimer::singleShot(0, runner, &PartRunner::stop); // not inside the signal that brought us here
+        else
+            QMetaObject::invokeMethod(runner, &PartRunner::stop, Qt::QueuedConnection);
+    }
+}
+
+void Session::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    QString errorText;
+    Status status = Status::Terminated;
+    if (!m_state->stopping.load()) {
+        if (!m_failure.isEmpty()) {
+            status = Status::Failed;
+            errorText = m_failure;
+        } else {
+            status = complete(&errorText);
+        }
+    }
+    m_body.reset(); // an uncommitted file removes itself
+    m_decoded.reset();
+    if (status == Status::Success && m_state->total() != m_state->done())
+        m_state->setTotal(m_state->done()); // a body whose length was not told
+    m_state->reportEnd(status, errorText);
+}
+
+Status Session::complete(QString *errorText)
+{
+    if (m_total >= 0) {
+        for (const Part &part : std::as_const(m_parts)) {
+            if (part.position != part.end) {
+                *errorText = QStringLiteral("The file is not complete");
+                return Status::Failed;
+            }
+        }
+    } else if (::ftruncate(m_body->handle(), off_t(m_parts.first().position)) != 0) {
+        // A try that started over may have left bytes of a longer body behind.
+        *errorText = QStringLiteral("Cannot set the size of the file (%1)").arg(systemError(errno));
+        return Status::Failed;
+    }
+    if (m_gzip)
+        return m_decodeResult ? commitDecoded(*m_decodeResult, errorText) : decodeNow(errorText);
+    if (!m_body->commit()) {
+        *errorText = QStringLiteral("Cannot save the file under its name %1").arg(QFileInfo(m_config.target).fileName());
+        return Status::Failed;
+    }
+    return Status::Success;
+}
+
+Status Session::decodeNow(QString *errorText)
+{
+    m_decoded = std::make_unique<ReplacingFile>(m_config.target);
+    if (!m_decoded->open()) {
+        *errorText = QStringLiteral("Cannot create the file %1 (%2)")
+                         .arg(QFileInfo(m_config.target).fileName(), m_decoded->errorString());
+        return Status::Failed;
+    }
+    ReplacingFile *decoded = m_decoded.get();
+    const GunzipResult result = gunzipFile(
+        m_body->temporaryName(), PartRunner::writeBlock(m_config.settings.batchSize),
+        [decoded](const char *bytes, qint64 length) { return decoded->write(QByteArray::fromRawData(bytes, length)); },
+        m_state->stopping);
+    return commitDecoded(result, errorText);
+}
+
+Status Session::commitDecoded(const GunzipResult &result, QString *errorText)
+{
+    switch (result.outcome) {
+    case GunzipResult::Outcome::Stopped:
+        return Status::Terminated;
+    case GunzipResult::Outcome::Failed:
+        *errorText = result.errorText;
+        return Status::Failed;
+    case GunzipResult::Outcome::Done:
+        break;
+    }
+    if (!m_decoded->commit()) {
+        *errorText = QStringLiteral("Cannot save the file under its name %1").arg(QFileInfo(m_config.target).fileName());
+        return Status::Failed;
+    }
+    return Status::Success;
+}
+
+} // namespace platform::net::download

@@ -1,0 +1,135 @@
+#include "platform/net/navigator.h"
+
+#include "platform/net/httpfetch.h"
+#include "platform/net/replies.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <utility>
+
+namespace platform::net {
+
+namespace {
+
+QString addressText(const QUrl &url)
+{
+    return url.toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+Navigator::Navigator(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
+{
+    m_timeout.setSingleShot(true);
+    connect(&m_timeout, &QTimer::timeout, this, [this] {
+        drop();
+        complete(QStringLiteral("The navigation timed out"));
+    });
+}
+
+Navigator::~Navigator()
+{
+    drop();
+}
+
+void Navigator::navigate(const QString &url)
+{
+    drop();
+    const quint64 serial = ++m_serial;
+    m_status = 0;
+    m_errorText.clear();
+    setLocation(url);
+    setState(ReadyState::Loading);
+
+    const QUrl address = urlFromText(url);
+    if (!isWebUrl(address)) {
+        // Completed on the event loop like any other navigation, so that a caller's wait sees Loading first.
+        QTimer::singleShot(0, this, [this, serial] {
+            if (serial == m_serial && m_state == ReadyState::Loading)
+                complete(QStringLiteral("Not an http or https address"));
+        });
+        return;
+    }
+
+    QNetworkRequest request(address);
+    request.setRawHeader("Accept-Encoding", "identity");
+    if (!m_userAgent.isEmpty())
+        request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(m_maxRedirects);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    m_reply = m_manager->get(request);
+    connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl &target) { setLocation(addressText(target)); });
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &Navigator::onHead);
+    connect(m_reply, &QNetworkReply::finished, this, &Navigator::onFinished);
+    if (m_timeoutMs > 0)
+        m_timeout.start(m_timeoutMs);
+}
+
+void Navigator::stop()
+{
+    if (m_state != ReadyState::Loading)
+        return;
+    drop();
+    complete(QStringLiteral("The navigation was stopped"));
+}
+
+void Navigator::onHead()
+{
+    if (!m_reply || isFollowedRedirect(*m_reply))
+        return; // the manager follows it, or fails it in finished()
+    m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    setLocation(addressText(m_reply->url()));
+    drop(); // the page itself is not wanted
+    complete(QString());
+}
+
+void Navigator::onFinished()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply &reply = *m_reply;
+    m_status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    setLocation(addressText(reply.url()));
+    QString error;
+    // An answer with an error status is still where the navigation ended; only a missing answer is a failure.
+    if (reply.error() != QNetworkReply::NoError && (m_status == 0 || isFollowedRedirect(reply)))
+        error = reply.errorString();
+    drop();
+    complete(error);
+}
+
+void Navigator::complete(const QString &errorText)
+{
+    m_timeout.stop();
+    m_errorText = errorText;
+    setState(ReadyState::Complete);
+}
+
+void Navigator::drop()
+{
+    m_timeout.stop();
+    if (!m_reply)
+        return;
+    discardReply(std::exchange(m_reply, nullptr), this);
+}
+
+void Navigator::setState(ReadyState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit readyStateChanged(state);
+}
+
+void Navigator::setLocation(const QString &url)
+{
+    if (m_location == url)
+        return;
+    m_location = url;
+    emit locationChanged(url);
+}
+
+} // namespace platform::net
