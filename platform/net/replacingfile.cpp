@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,15 +53,18 @@ bool ReplacingFile::open()
         if (handle < 0) {
             if (errno == EEXIST)
                 continue;
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
         m_temporary = name;
         if (!m_file.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            m_error = m_file.errorString();
             ::close(handle);
             return false;
         }
         return true;
     }
+    m_error = QStringLiteral("No free temporary name beside the file");
     return false;
 }
 

@@ -25,14 +25,15 @@ public:
     // own position and buffer, so they must not be mixed with write(), and must all have ended before commit().
     int handle() const { return m_file.handle(); }
     // Why open() failed.
-    QString errorString() const { return m_file.errorString(); }
+    QString errorString() const { return m_error; }
     // Where the file is written until it is committed.
-    QString temporaryName() const { return m_file.fileName(); }
+    QString temporaryName() const { return m_temporary; }
 
 private:
     QString m_target;
     QString m_temporary; // the temporary file's name while it exists
     QFile m_file;
+    QString m_error;
     bool m_failed = false;
 };
 
