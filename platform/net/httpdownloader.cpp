@@ -2,6 +2,7 @@
 
 #include "platform/net/httpfetch.h"
 #include "platform/net/networker.h"
+#include "platform/net/plainhttp.h"
 #include "platform/net/replacingfile.h"
 #include "platform/net/transfer.h"
 
@@ -49,14 +50,28 @@ private:
     std::unique_ptr<ReplacingFile> m_file;
 };
 
-} // namespace
-
-bool HttpFileDownloader::downloadToFile(const QString &url, const QString &fileName)
+// The same for the plain client.
+class FileReceiver final : public PlainReceiver
 {
-    const QUrl requestUrl = urlFromText(url);
-    if (!isWebUrl(requestUrl) || fileName.isEmpty())
-        return false;
+public:
+    explicit FileReceiver(ReplacingFile &file) : m_file(file) {}
+    bool wants(int status) override { return isSuccess(status); }
+    void receive(QByteArrayView bytes) override { m_file.write(bytes); }
 
+private:
+    ReplacingFile &m_file;
+};
+
+// Where a download starts, or goes on after the plain client's part.
+struct Leg
+{
+    QUrl url;
+    int maxRedirects = 0;
+    TransferTimeout timeout;
+};
+
+bool downloadThroughWorker(const Leg &leg, const QByteArray &userAgent, const QString &fileName)
+{
     // Set on the worker when the transfer ends, which may be after run() gave up on a job that threw; read only
     // when the job ended through done(), which the set comes before.
     const auto ok = std::make_shared<bool>(false);
@@ -67,21 +82,53 @@ bool HttpFileDownloader::downloadToFile(const QString &url, const QString &fileN
             return;
         }
         FetchOptions fetchOptions;
-        fetchOptions.userAgent = m_options.userAgent;
-        fetchOptions.maxRedirects = m_options.maxRedirects;
-        QNetworkReply *reply = startGet(manager, requestUrl, fetchOptions);
+        fetchOptions.userAgent = userAgent;
+        fetchOptions.maxRedirects = leg.maxRedirects;
+        QNetworkReply *reply = startGet(manager, leg.url, fetchOptions);
         reply->setReadBufferSize(256 * 1024);
         auto sink = std::make_shared<BodySink>(reply, std::move(file));
         QObject::connect(reply, &QIODevice::readyRead, reply, [sink] { sink->drain(); });
-        TransferTimeout timeout;
-        timeout.wholeMs = m_options.wholeTimeoutMs;
-        timeout.stallMs = m_options.stallTimeoutMs;
-        watchTransfer(reply, timeout, [ok, sink, done](const TransferEnd &end) {
+        watchTransfer(reply, leg.timeout, [ok, sink, done](const TransferEnd &end) {
             *ok = sink->finish(end);
             done();
         });
     });
     return outcome == NetWorker::Outcome::Done && *ok;
+}
+
+} // namespace
+
+bool HttpFileDownloader::downloadToFile(const QString &url, const QString &fileName)
+{
+    try {
+        Leg leg;
+        leg.url = urlFromText(url);
+        if (!isWebUrl(leg.url) || fileName.isEmpty())
+            return false;
+        leg.maxRedirects = m_options.maxRedirects;
+        leg.timeout.wholeMs = m_options.wholeTimeoutMs;
+        leg.timeout.stallMs = m_options.stallTimeoutMs;
+        if (isPlainHttp(leg.url)) {
+            ReplacingFile file(fileName);
+            if (!file.open())
+                return false;
+            PlainGetOptions options;
+            options.userAgent = m_options.userAgent;
+            options.maxRedirects = m_options.maxRedirects;
+            options.wholeTimeoutMs = m_options.wholeTimeoutMs;
+            options.stallTimeoutMs = m_options.stallTimeoutMs;
+            FileReceiver receiver(file);
+            const PlainGetEnd end = plainGet(leg.url, options, receiver);
+            if (end.continueAt.isEmpty())
+                return end.errorText.isEmpty() && end.answered && isSuccess(end.status) && file.commit();
+            if (end.wholeMsLeft == 0)
+                return false;
+            leg = {end.continueAt, end.redirectsLeft, {end.wholeMsLeft, m_options.stallTimeoutMs}};
+        } // the file, not committed, removes itself before the worker makes its own
+        return downloadThroughWorker(leg, m_options.userAgent, fileName);
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace platform::net

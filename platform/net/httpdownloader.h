@@ -6,9 +6,11 @@
 
 namespace platform::net {
 
-// The real downloader: a GET on the layer's worker thread (see networker.h), which keeps its connections to a host
-// open, so a list of thumbnails costs one connect. The caller's thread waits and processes none of its events. The
-// body goes straight to a temporary file beside the target, which replaces the target only on a final 2xx.
+// The real downloader. An http URL is fetched on the caller's thread by the plain client (plainhttp.h), anything
+// else (https, a host reached through a proxy, the rest of a transfer redirected there) on the layer's worker thread
+// (networker.h); both keep their connections to a host open, so a list of thumbnails costs one connect, and the
+// caller's thread processes none of its events meanwhile. The body goes straight to a temporary file beside the
+// target, which replaces the target only on a final 2xx.
 class HttpFileDownloader final : public FileDownloader
 {
 public:

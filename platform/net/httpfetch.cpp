@@ -1,6 +1,7 @@
 #include "platform/net/httpfetch.h"
 
 #include "platform/net/networker.h"
+#include "platform/net/plainhttp.h"
 #include "platform/net/transfer.h"
 
 #include <QNetworkReply>
@@ -9,13 +10,11 @@
 
 namespace platform::net {
 
-FetchResult fetch(const QUrl &url, const FetchOptions &options)
+namespace {
+
+FetchResult fetchThroughWorker(const QUrl &url, const FetchOptions &options)
 {
     FetchResult result;
-    if (!isWebUrl(url)) {
-        result.errorText = QStringLiteral("Not an http or https URL");
-        return result;
-    }
     // Filled in on the worker when the transfer ends, which may be after run() gave up on a job that threw.
     const auto ended = std::make_shared<FetchResult>();
     const NetWorker::Outcome outcome = NetWorker::run([&](QNetworkAccessManager &manager, const NetWorker::Done &done) {
@@ -48,6 +47,60 @@ FetchResult fetch(const QUrl &url, const FetchOptions &options)
         break;
     }
     return result;
+}
+
+// Every answer's body, as the worker's fetch keeps it.
+class BodyCollector final : public PlainReceiver
+{
+public:
+    bool wants(int) override { return true; }
+    void receive(QByteArrayView bytes) override { body.append(bytes); }
+    QByteArray body;
+};
+
+} // namespace
+
+FetchResult fetch(const QUrl &url, const FetchOptions &options)
+{
+    FetchResult result;
+    if (!isWebUrl(url)) {
+        result.errorText = QStringLiteral("Not an http or https URL");
+        return result;
+    }
+    if (!isPlainHttp(url))
+        return fetchThroughWorker(url, options);
+    FetchOptions rest = options;
+    QUrl continueAt;
+    try {
+        PlainGetOptions plain;
+        plain.userAgent = options.userAgent;
+        plain.followRedirects = options.followRedirects;
+        plain.maxRedirects = options.maxRedirects;
+        plain.wholeTimeoutMs = options.timeoutMs;
+        BodyCollector receiver;
+        const PlainGetEnd end = plainGet(url, plain, receiver);
+        result.answered = end.answered;
+        result.status = end.status;
+        result.finalUrl = end.finalUrl;
+        result.errorText = end.errorText;
+        if (end.continueAt.isEmpty()) {
+            result.body = std::move(receiver.body);
+            result.location = end.location;
+            return result;
+        }
+        if (end.wholeMsLeft == 0) {
+            result.errorText = QStringLiteral("The transfer timed out");
+            return result;
+        }
+        continueAt = end.continueAt;
+        rest.maxRedirects = end.redirectsLeft;
+        rest.timeoutMs = end.wholeMsLeft;
+    } catch (...) {
+        result = FetchResult();
+        result.errorText = QStringLiteral("The transfer failed unexpectedly");
+        return result;
+    }
+    return fetchThroughWorker(continueAt, rest);
 }
 
 namespace {

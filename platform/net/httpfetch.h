@@ -25,8 +25,9 @@ struct FetchResult
     QString errorText;           // empty on a complete transfer
 };
 
-// A GET that blocks the calling thread without processing its events: the transfer runs on the layer's
-// own worker thread, which keeps its connections alive between calls.
+// A GET that blocks the calling thread without processing its events: an http URL goes through the plain client
+// on the calling thread (plainhttp.h), anything else through the layer's own worker thread; both keep their
+// connections alive between calls.
 // Fails (answered false, errorText set) without sending anything for a URL that is not http or https.
 FetchResult fetch(const QUrl &url, const FetchOptions &options = {});
 

@@ -1,5 +1,7 @@
 #include "platform/net/networker.h"
 
+#include "platform/net/sharedcookies.h"
+
 #include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
@@ -36,6 +38,7 @@ protected:
     void run() override
     {
         QNetworkAccessManager manager;
+        manager.setCookieJar(SharedCookies::newManagerJar(&manager));
         QObject receiver;
         m_manager = &manager;
         m_receiver = &receiver;

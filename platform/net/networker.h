@@ -6,8 +6,10 @@ class QNetworkAccessManager;
 
 namespace platform::net {
 
-// The one thread on which every transfer of this layer runs. It owns the network access manager, so its
-// connections stay open between calls: a thousand requests to one host pay for one connect.
+// The thread on which the layer's transfers run that the plain client (plainhttp.h) does not carry: https, and
+// hosts reached through a proxy. It owns the network access manager, so its connections stay open between
+// calls: a thousand requests to one host pay for one connect. The manager's cookies are the layer's shared ones
+// (sharedcookies.h).
 //
 // Lifetime: created on first use and kept in a function-local holder; when the application object is destroyed
 // (a post routine) the thread's event loop is quit and joined, and the manager dies on its own thread. A later

@@ -68,9 +68,9 @@ bool ReplacingFile::open()
     return false;
 }
 
-bool ReplacingFile::write(const QByteArray &bytes)
+bool ReplacingFile::write(QByteArrayView bytes)
 {
-    if (!m_failed && m_file.write(bytes) != bytes.size())
+    if (!m_failed && m_file.write(bytes.data(), bytes.size()) != bytes.size())
         m_failed = true;
     return !m_failed;
 }

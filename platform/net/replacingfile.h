@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 
@@ -18,7 +19,7 @@ public:
     ReplacingFile &operator=(const ReplacingFile &) = delete;
 
     bool open();
-    bool write(const QByteArray &bytes);
+    bool write(QByteArrayView bytes);
     bool commit();
 
     // The open file's descriptor, for writes at offsets (pwrite) from other threads; they bypass this object's
