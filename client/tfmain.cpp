@@ -10,10 +10,13 @@
 #include "client/service/startuppage.h"
 #include "client/windows/tfsettings.h"
 #include "client/windows/windowstyle.h"
+#include "platform/net/download/downloader.h"
+#include "platform/net/navigator.h"
 #include "platform/shell/browser.h"
 #include "platform/ui/bar.h"
 #include "platform/ui/barbutton.h"
 #include "platform/ui/combobox.h"
+#include "platform/ui/download/progressbar.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/glyphbutton.h"
 #include "platform/ui/guard.h"
@@ -30,7 +33,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -102,6 +104,11 @@ TfMain::TfMain(const service::ClientSettings &settings, const QString &appPath, 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->hide();
+    Web1 = new platform::net::Navigator(this);
+    Web1->setObjectName(QStringLiteral("Web1"));
+    Down1 = new platform::net::download::Downloader(this);
+    Down1->setObjectName(QStringLiteral("Down1"));
+    clProgressBar1->setInternetControl(Down1);
 
     tfav.setConnection(&DB);
     tfav.setCommandText(QStringLiteral("SELECT  * FROM [FAVORITES]"));
@@ -248,11 +255,10 @@ void TfMain::createBars()
     bottom->addControl(pb);
     const QString doubleClickCaption = QStringLiteral("Double Click to View Videos");
     bottom->addButton(QString(), doubleClickCaption, doubleClickCaption)->setEnabled(false);
-    clProgressBar1 = new QProgressBar(bottom);
+    clProgressBar1 = new platform::ui::download::ProgressBar(bottom);
     clProgressBar1->setObjectName(QStringLiteral("clProgressBar1"));
     clProgressBar1->setFixedSize(164, 19);
-    clProgressBar1->setRange(0, 100);
-    clProgressBar1->setValue(0);
+    clProgressBar1->setProgressSplit(50);
     bottom->addControl(clProgressBar1);
     bottom->addButton(QString(), QString(), QString());
 }

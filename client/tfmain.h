@@ -19,12 +19,20 @@ class QFrame;
 class QLabel;
 class QPainter;
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 class QRect;
 
 namespace platform::ui::listview {
 class ListView;
+}
+namespace platform::ui::download {
+class ProgressBar;
+}
+namespace platform::net {
+class Navigator;
+}
+namespace platform::net::download {
+class Downloader;
 }
 namespace client::service {
 class FillTarget;
@@ -118,7 +126,7 @@ public:
     platform::ui::ComboBox *cxFriend = nullptr;
     platform::ui::BarButton *dxBarButton31 = nullptr;
     platform::ui::ProgressItem *pb = nullptr;
-    QProgressBar *clProgressBar1 = nullptr;
+    platform::ui::download::ProgressBar *clProgressBar1 = nullptr;
 
     // The result list and the details panel.
     platform::ui::listview::ListView *lv = nullptr;
@@ -164,6 +172,8 @@ public:
     platform::db::Field thistIMG{&thist, QStringLiteral("IMG")};
     platform::db::Field thistDATE{&thist, QStringLiteral("DATE")};
     QPlainTextEdit *Memo1 = nullptr;      // invisible; holds the lines of the player page
+    platform::net::Navigator *Web1 = nullptr;                // hidden: finds a video's download value
+    platform::net::download::Downloader *Down1 = nullptr;    // the video download; the bar follows it
     platform::ui::FileDialog SD{platform::ui::FileDialog::Kind::Save};
     platform::ui::FileDialog Od{platform::ui::FileDialog::Kind::Open};
 
@@ -290,6 +300,8 @@ private:
     service::RequestSequence WindowRequests;
     service::WindowRequestContext windowRequestContext();
     // ---- End of the comments and profile section. ----
+    // True while a download command waits, from stopping the running transfer to starting the new one.
+    bool m_downloadStarting = false;
 };
 
 // The main window, created first at start-up.

@@ -2,13 +2,14 @@
 
 #include "client/windows/windowstyle.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/player/flvpageview.h"
 
 #include <QCloseEvent>
 #include <QPalette>
 
 namespace client::windows {
 
-TfPlayer *fPlayer = nullptr;
+QPointer<TfPlayer> fPlayer;
 
 TfPlayer::TfPlayer(QWidget *parent) : QWidget(parent)
 {
@@ -20,12 +21,16 @@ TfPlayer::TfPlayer(QWidget *parent) : QWidget(parent)
     setPalette(buttonFace);
     setAutoFillBackground(true);
 
-    Web1 = new QWidget(this);
+    Web1 = new platform::ui::player::FlvPageView(this);
     Web1->setObjectName(QStringLiteral("Web1"));
     Web1->setGeometry(rect());
 }
 
-void TfPlayer::FormClose(QObject *) {}
+void TfPlayer::FormClose(QObject *)
+{
+    // Released once the close has completed, with its view and the player inside it.
+    setAttribute(Qt::WA_DeleteOnClose);
+}
 
 void TfPlayer::closeEvent(QCloseEvent *event)
 {

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+
+namespace platform::ui::player {
+class FlvPageView;
+}
 
 namespace client::windows {
 
-// A player window: plays one local FLV file; a new one is made for every file played.
+// A player window: shows one player page; a new one is made for every file played, and each is released
+// once the user has closed it.
 class TfPlayer : public QWidget
 {
     Q_OBJECT
@@ -12,7 +18,7 @@ class TfPlayer : public QWidget
 public:
     explicit TfPlayer(QWidget *parent = nullptr);
 
-    QWidget *Web1 = nullptr;
+    platform::ui::player::FlvPageView *Web1 = nullptr;
 
     void FormClose(QObject *Sender);
 
@@ -20,7 +26,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 };
 
-// The player window made last.
-extern TfPlayer *fPlayer;
+// The player window made last; null once it has been released.
+extern QPointer<TfPlayer> fPlayer;
 
 } // namespace client::windows

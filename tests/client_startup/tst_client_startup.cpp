@@ -11,6 +11,7 @@
 #include "platform/ui/barbutton.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/dialogrecorder.h"
+#include "platform/ui/download/progressbar.h"
 #include "platform/ui/glyphbutton.h"
 #include "platform/ui/messagerecorder.h"
 #include "platform/ui/listview/listview.h"
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
