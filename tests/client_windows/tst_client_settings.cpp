@@ -15,11 +15,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 using namespace feedfixtures;
+using testsupport::folderEntries;
+using testsupport::makeFifo;
+using testsupport::makeLink;
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -27,32 +26,6 @@ namespace {
 
 enum class Close { Ok, CloseBox };
 
-// Every name in a folder as the system lists it, whatever Qt would make of the entry; "<missing>" for no folder.
-QStringList entriesOf(const QString &folder)
-{
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return {QStringLiteral("<missing>")};
-    QStringList names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name != u"." && name != u"..")
-            names << name;
-    }
-    ::closedir(dir);
-    names.sort();
-    return names;
-}
-
-bool makeLink(const QString &target, const QString &link)
-{
-    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
-}
-
-bool makeFifo(const QString &path)
-{
-    return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
-}
 
 } // namespace
 
@@ -152,7 +125,7 @@ void TestSettings::listsFollowTheSwitch()
     w.dxBarButton4->trigger();
 
     QCOMPARE(f.downloader.urls(), QStringList{feedUrl("recently_added")});
-    QCOMPARE(entriesOf(f.appPath() + "Temp"), QStringList());
+    QCOMPARE(folderEntries(f.appPath() + "Temp"), QStringList());
 
     f.downloader.clearRecord();
     showSettings(w, [&](windows::TfSettings &settings) {
@@ -190,7 +163,7 @@ void TestSettings::clearsEveryEntryButFolders()
     QVERIFY(makeLink(outsideFile, temp + "link to a file"));
     QVERIFY(makeLink(outsideFolder, temp + "link to a folder"));
     QVERIFY(makeLink(f.appPath() + "nothing", temp + "dangling link"));
-    QCOMPARE(entriesOf(temp), (QStringList{".hidden", "0.jpg", "1.jpg", "dangling link", "fifo", "link to a file",
+    QCOMPARE(folderEntries(temp), (QStringList{".hidden", "0.jpg", "1.jpg", "dangling link", "fifo", "link to a file",
                                            "link to a folder", "no extension", "sub"}));
 
     bool stayedOpen = false;
@@ -205,8 +178,8 @@ void TestSettings::clearsEveryEntryButFolders()
     QVERIFY(stayedOpen);
     QCOMPARE(f.boxes.messages(), QStringList{"Folder is cleared"});
     QVERIFY(f.boxes.errors().isEmpty());
-    QCOMPARE(entriesOf(temp), QStringList{"sub"});
-    QCOMPARE(entriesOf(temp + "sub"), (QStringList{".y", "x.jpg"}));
+    QCOMPARE(folderEntries(temp), QStringList{"sub"});
+    QCOMPARE(folderEntries(temp + "sub"), (QStringList{".y", "x.jpg"}));
     QCOMPARE(readFile(outsideFile), QByteArray("kept"));
     QCOMPARE(readFile(outsideFolder + "/p.jpg"), QByteArray("kept too"));
     QVERIFY(w.SearchThumbs);
@@ -225,7 +198,7 @@ void TestSettings::clearsAMissingFolder()
     });
 
     QCOMPARE(f.boxes.messages(), QStringList{"Folder is cleared"});
-    QCOMPARE(entriesOf(f.appPath() + "Temp"), QStringList{"<missing>"});
+    QCOMPARE(folderEntries(f.appPath() + "Temp"), QStringList{"<missing>"});
 }
 
 int main(int argc, char *argv[])

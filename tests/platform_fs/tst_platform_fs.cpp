@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <dirent.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,37 +14,13 @@
 #include <cstring>
 
 using platform::fs::removeNonFolderEntries;
+using testsupport::folderEntries;
+using testsupport::makeFifo;
+using testsupport::makeLink;
 using testsupport::readFile;
 using testsupport::writeFile;
 
 namespace {
-
-// The names in a folder as the system lists them, whatever Qt would make of them; "<missing>" for no folder.
-QStringList namesIn(const QString &folder)
-{
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return {QStringLiteral("<missing>")};
-    QStringList names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name != u"." && name != u"..")
-            names << name;
-    }
-    ::closedir(dir);
-    names.sort();
-    return names;
-}
-
-bool makeLink(const QString &target, const QString &link)
-{
-    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
-}
-
-bool makeFifo(const QString &path)
-{
-    return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
-}
 
 // A socket file, bound and then left behind by its closed socket.
 bool makeSocketFile(const QString &path)
@@ -109,14 +84,14 @@ void PlatformFsTest::removesEveryEntryButFolders()
     QVERIFY(writeFile(temp + QStringLiteral("/sub/x.jpg"), "in sub"));
     QVERIFY(writeFile(temp + QStringLiteral("/sub/.y"), "hidden in sub"));
     QVERIFY(writeFile(temp + QStringLiteral("/.hidden folder/z.jpg"), "in hidden folder"));
-    QCOMPARE(namesIn(temp).size(), 11);
+    QCOMPARE(folderEntries(temp).size(), 11);
 
     QCOMPARE(removeNonFolderEntries(temp), 9);
 
-    QCOMPARE(namesIn(temp), (QStringList{".hidden folder", "sub"}));
-    QCOMPARE(namesIn(temp + QStringLiteral("/sub")), (QStringList{".y", "x.jpg"}));
+    QCOMPARE(folderEntries(temp), (QStringList{".hidden folder", "sub"}));
+    QCOMPARE(folderEntries(temp + QStringLiteral("/sub")), (QStringList{".y", "x.jpg"}));
     QCOMPARE(readFile(temp + QStringLiteral("/sub/x.jpg")), QByteArray("in sub"));
-    QCOMPARE(namesIn(temp + QStringLiteral("/.hidden folder")), QStringList{"z.jpg"});
+    QCOMPARE(folderEntries(temp + QStringLiteral("/.hidden folder")), QStringList{"z.jpg"});
     // What the links pointed at is untouched.
     QCOMPARE(readFile(outside), QByteArray("outside bytes"));
     QCOMPARE(readFile(outsideInFolder), QByteArray("kept bytes"));
@@ -124,7 +99,7 @@ void PlatformFsTest::removesEveryEntryButFolders()
 
     // A second walk finds nothing more to remove.
     QCOMPARE(removeNonFolderEntries(temp), 0);
-    QCOMPARE(namesIn(temp), (QStringList{".hidden folder", "sub"}));
+    QCOMPARE(folderEntries(temp), (QStringList{".hidden folder", "sub"}));
 }
 
 void PlatformFsTest::emptyFolderStays()
@@ -133,8 +108,8 @@ void PlatformFsTest::emptyFolderStays()
     const QString temp = root.filePath(QStringLiteral("Temp"));
     QVERIFY(QDir(root.path()).mkdir(QStringLiteral("Temp")));
     QCOMPARE(removeNonFolderEntries(temp), 0);
-    QCOMPARE(namesIn(temp), QStringList());
-    QCOMPARE(namesIn(root.path()), QStringList{"Temp"});
+    QCOMPARE(folderEntries(temp), QStringList());
+    QCOMPARE(folderEntries(root.path()), QStringList{"Temp"});
 }
 
 void PlatformFsTest::missingFolderIsNotCreated()
@@ -142,8 +117,8 @@ void PlatformFsTest::missingFolderIsNotCreated()
     QTemporaryDir root;
     const QString temp = root.filePath(QStringLiteral("Temp"));
     QCOMPARE(removeNonFolderEntries(temp), 0);
-    QCOMPARE(namesIn(temp), QStringList{"<missing>"});
-    QCOMPARE(namesIn(root.path()), QStringList());
+    QCOMPARE(folderEntries(temp), QStringList{"<missing>"});
+    QCOMPARE(folderEntries(root.path()), QStringList());
 }
 
 void PlatformFsTest::fileInPlaceOfTheFolderStays()

@@ -27,12 +27,12 @@ std::optional<ContentRange> parseContentRange(const QByteArray &value)
     const QByteArray text = value.trimmed();
     if (!text.startsWith("bytes "))
         return std::nullopt;
-    const QByteArray spec = text.mid(6).trimmed();
-    const qsizetype slash = spec.indexOf('/');
+    const QByteArray rangeSpec = text.mid(6).trimmed();
+    const qsizetype slash = rangeSpec.indexOf('/');
     if (slash < 0)
         return std::nullopt;
-    const QByteArray range = spec.left(slash);
-    const QByteArray totalText = spec.mid(slash + 1);
+    const QByteArray range = rangeSpec.left(slash);
+    const QByteArray totalText = rangeSpec.mid(slash + 1);
 
     ContentRange result;
     if (totalText != "*") {
