@@ -1,10 +1,8 @@
-#include "client/service/answers/videolistanswer.h"
-#include "client/service/requestframe.h"
-#include "platform/core/failure.h"
-#include "platform/xml/xmldocument.h"
-#include "tests/support/testfiles.h"
+#include "answerdocument.h"
 
-#include <QTemporaryDir>
+#include "client/service/answers/videolistanswer.h"
+#include "platform/core/failure.h"
+
 #include <QTest>
 
 using namespace client;
@@ -38,20 +36,9 @@ private slots:
     void readAfterCloseFails();
 
 private:
-    // Loads the answer into the document and hands back its list element.
-    VideoListAnswer load(const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath("answer.xml");
-        m_document.setActive(false);
-        if (!testsupport::writeFile(path, bytes))
-            qFatal("cannot write %s", qPrintable(path));
-        m_document.setFileName(path);
-        m_document.setActive(true);
-        return VideoListAnswer(service::mainElement(m_document));
-    }
+    VideoListAnswer load(const QByteArray &bytes) { return VideoListAnswer(m_answers.load(bytes)); }
 
-    QTemporaryDir m_dir;
-    platform::xml::XmlDocument m_document;
+    AnswerDocument m_answers;
 };
 
 void TestAnswers::total_data()
@@ -151,7 +138,7 @@ void TestAnswers::videoFieldsAreWrittenAnew()
 void TestAnswers::readAfterCloseFails()
 {
     const VideoListAnswer read = load(answer("<total>3</total><video><id>a</id></video>"));
-    m_document.setActive(false);
+    m_answers.document().setActive(false);
     Video video;
     QVERIFY_THROWS_EXCEPTION(platform::core::Failure, read.readVideo(1, video));
     QVERIFY_THROWS_EXCEPTION(platform::core::Failure, read.total());

@@ -1,11 +1,10 @@
+#include "answerdocument.h"
+
 #include "client/service/answers/feedanswer.h"
 #include "client/service/answers/friendlistanswer.h"
-#include "client/service/requestframe.h"
 #include "platform/core/failure.h"
 #include "platform/xml/xmldocument.h"
-#include "tests/support/testfiles.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace client::service;
@@ -32,20 +31,9 @@ private slots:
     void readsAfterCloseFail();
 
 private:
-    // Loads the answer and hands back its main element.
-    platform::xml::XmlNode load(const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath("answer.xml");
-        m_document.setActive(false);
-        if (!testsupport::writeFile(path, bytes))
-            qFatal("cannot write %s", qPrintable(path));
-        m_document.setFileName(path);
-        m_document.setActive(true);
-        return mainElement(m_document);
-    }
+    platform::xml::XmlNode load(const QByteArray &bytes) { return m_answers.load(bytes); }
 
-    QTemporaryDir m_dir;
-    platform::xml::XmlDocument m_document;
+    AnswerDocument m_answers;
 };
 
 void TestFeedAnswers::thumbnailCut_data()
@@ -231,7 +219,7 @@ void TestFeedAnswers::friendLineUser()
 void TestFeedAnswers::readsAfterCloseFail()
 {
     const FeedAnswer feed(load("<rss><channel><item><link>?v=x</link></item></channel></rss>"));
-    m_document.setActive(false);
+    m_answers.document().setActive(false);
     Video video;
     QVERIFY_THROWS_EXCEPTION(platform::core::Failure, feed.readItem(0, video));
     QVERIFY(video.id.isEmpty());

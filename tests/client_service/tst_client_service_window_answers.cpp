@@ -1,13 +1,12 @@
+#include "answerdocument.h"
 #include "windowanswers.h"
 
 #include "client/service/answers/commentsanswer.h"
 #include "client/service/answers/profileanswer.h"
-#include "client/service/requestframe.h"
 #include "platform/xml/xmldocument.h"
 #include "tests/support/failuretext.h"
 #include "tests/support/testfiles.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using client::service::answers::Comment;
@@ -58,19 +57,9 @@ private slots:
     void profileFailsWhole();
 
 private:
-    platform::xml::XmlNode load(const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath("answer.xml");
-        m_document.setActive(false);
-        if (!testsupport::writeFile(path, bytes))
-            qFatal("cannot write %s", qPrintable(path));
-        m_document.setFileName(path);
-        m_document.setActive(true);
-        return client::service::mainElement(m_document);
-    }
+    platform::xml::XmlNode load(const QByteArray &bytes) { return m_answers.load(bytes); }
 
-    QTemporaryDir m_dir;
-    platform::xml::XmlDocument m_document;
+    AnswerDocument m_answers;
 };
 
 void TestWindowAnswers::runsInAShiftedZone()
