@@ -6,6 +6,7 @@
 // back to back, in alternating order, and the report gives the median and spread of the per-round ratios, for
 // wall and processor time, and the process's peak memory from the window's creation on.
 
+#include "bench/support/rounds.h"
 #include "client/list/listslots.h"
 #include "data/schemafile.h"
 #include "client/tfmain.h"
@@ -24,13 +25,11 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -41,42 +40,12 @@ namespace {
 constexpr int Rows = 10000;
 constexpr int Pictures = 100;   // distinct pictures, used in turn
 constexpr int Rounds = 9;
-#ifdef NDEBUG
-constexpr char BuildKind[] = "release build";
-#else
-constexpr char BuildKind[] = "debug build (assertions on)";
-#endif
 
 struct Cost
 {
     double wallMs = 0;
     double cpuMs = 0;
 };
-
-double cpuMs(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-qint64 statusKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const auto match = QRegularExpression(QStringLiteral("%1:\\s+(\\d+) kB").arg(QLatin1StringView(key)))
-                           .match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
-
-// Starts the peak anew, so that making the database does not count; false where the system refuses.
-bool resetPeakMemory()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
 
 // A photograph-like thumbnail: gradients with noise, about 8 KB as JPEG.
 QByteArray thumbnailJpeg(int n)
@@ -137,7 +106,7 @@ qint64 makeRows(const QString &database)
 // The favorites listed and the visible items painted, with their pictures. Empty on a wrong result.
 std::optional<Cost> timedListing(TfMain &window, bool reopen)
 {
-    const double cpu = cpuMs(RUSAGE_SELF);
+    const double cpu = bench::processorMs(RUSAGE_SELF);
     QElapsedTimer clock;
     clock.start();
     if (reopen) {
@@ -146,7 +115,7 @@ std::optional<Cost> timedListing(TfMain &window, bool reopen)
     }
     static_cast<QAbstractButton *>(window.dxBarButton26)->click();
     window.lv->activeView()->viewport()->repaint();
-    const Cost cost{clock.nsecsElapsed() / 1e6, cpuMs(RUSAGE_SELF) - cpu};
+    const Cost cost{clock.nsecsElapsed() / 1e6, bench::processorMs(RUSAGE_SELF) - cpu};
     if (window.lv->count() != Rows || window.lv->slot(Rows - 1, list::SlotVideoId) != QStringLiteral("fav00009999")
         || !window.lv->cache(0) || window.lv->cache(0)->size() <= 4 || window.lv->cache(Rows - 1))
         return std::nullopt;
@@ -155,7 +124,7 @@ std::optional<Cost> timedListing(TfMain &window, bool reopen)
 
 std::optional<Cost> timedFloor(const QString &database)
 {
-    const double cpu = cpuMs(RUSAGE_CHILDREN);
+    const double cpu = bench::processorMs(RUSAGE_CHILDREN);
     QProcess shell;
     shell.setStandardOutputFile(QProcess::nullDevice());
     shell.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -164,35 +133,23 @@ std::optional<Cost> timedFloor(const QString &database)
     shell.start(QStringLiteral("sqlite3"), {database, QStringLiteral("SELECT * FROM FAVORITES;")});
     if (!shell.waitForFinished(120000) || shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
         return std::nullopt;
-    return Cost{clock.nsecsElapsed() / 1e6, cpuMs(RUSAGE_CHILDREN) - cpu};
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-QString spread(QList<double> values, int decimals)
-{
-    std::sort(values.begin(), values.end());
-    return QStringLiteral("%1 .. %2").arg(values.first(), 0, 'f', decimals).arg(values.last(), 0, 'f', decimals);
+    return Cost{clock.nsecsElapsed() / 1e6, bench::processorMs(RUSAGE_CHILDREN) - cpu};
 }
 
 void report(const char *what, const QList<Cost> &program, const QList<Cost> &floor)
 {
-    QList<double> wall, cpu, wallRatio, cpuRatio, floorWall;
+    QList<double> wall, cpu, wallRatio, cpuRatio;
     for (int i = 0; i < program.size(); ++i) {
         wall.append(program[i].wallMs);
         cpu.append(program[i].cpuMs);
-        floorWall.append(floor[i].wallMs);
         wallRatio.append(program[i].wallMs / floor[i].wallMs);
         cpuRatio.append(program[i].cpuMs / qMax(0.1, floor[i].cpuMs));
     }
-    std::printf("  %-34s wall median %6.0f ms [%s]  cpu median %6.0f ms\n", what, median(wall),
-                qPrintable(spread(wall, 0)), median(cpu));
-    std::printf("  %-34s per-round ratio to the floor: wall median %.2f [%s], cpu median %.2f [%s]\n", "",
-                median(wallRatio), qPrintable(spread(wallRatio, 2)), median(cpuRatio), qPrintable(spread(cpuRatio, 2)));
+    std::printf("  %-34s wall, ms: %s;  cpu, ms: %s\n", what, qPrintable(bench::described(bench::spreadOf(wall), 0)),
+                qPrintable(bench::described(bench::spreadOf(cpu), 0)));
+    std::printf("  %-34s per-round ratio to the floor: wall %s;  cpu %s\n", "",
+                qPrintable(bench::described(bench::spreadOf(wallRatio), 2)),
+                qPrintable(bench::described(bench::spreadOf(cpuRatio), 2)));
 }
 
 } // namespace
@@ -215,7 +172,7 @@ int main(int argc, char **argv)
     if (valueBytes < 0)
         return 1;
     const qint64 fileBytes = QFileInfo(database).size();
-    const bool peakFromHere = resetPeakMemory();
+    const bool peakFromHere = bench::resetPeakMemory();
 
     platform::ui::ScopedMessageRecorder boxes;
     service::ClientSettings settings;
@@ -264,15 +221,15 @@ int main(int argc, char **argv)
     }
 
     const double tableMiB = valueBytes / 1048576.0;
-    const double peakMiB = statusKiB("VmHWM") / 1024.0;
+    const double peakMiB = bench::statusKiB("VmHWM") / 1024.0;
     QList<double> floorWall;
     for (const Cost &cost : floorOfCommand + floorOfReopened)
         floorWall.append(cost.wallMs);
     std::printf("favorites_list: %d favorites, JPEG thumbnails of %.1f KB on average, %d rounds, %s, offscreen, "
                 "window %dx%d, list in the Thumbnail style\n",
-                Rows, valueBytes / 1024.0 / Rows, Rounds, BuildKind, window.width(), window.height());
-    std::printf("  floor: sqlite3 SELECT * FROM FAVORITES to /dev/null: wall median %.0f ms [%s]\n", median(floorWall),
-                qPrintable(spread(floorWall, 0)));
+                Rows, valueBytes / 1024.0 / Rows, Rounds, bench::BuildKind, window.width(), window.height());
+    std::printf("  floor: sqlite3 SELECT * FROM FAVORITES to /dev/null: wall, ms: %s\n",
+                qPrintable(bench::described(bench::spreadOf(floorWall), 0)));
     report("command (rows held since the open)", command, floorOfCommand);
     report("open of the dataset + command", reopened, floorOfReopened);
     std::printf("  table: %.1f MiB of values, file %.1f MiB; peak resident memory %s: %.1f MiB "

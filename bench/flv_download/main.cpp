@@ -10,6 +10,7 @@
 //
 // --downloader-only runs the program's downloader alone, as a subject for a profiler.
 
+#include "bench/support/rounds.h"
 #include "platform/net/download/downloader.h"
 #include "platform/net/httpfetch.h"
 #include "platform/net/navigator.h"
@@ -38,11 +39,6 @@
 
 namespace {
 
-#ifdef NDEBUG
-constexpr char BuildKind[] = "release build";
-#else
-constexpr char BuildKind[] = "debug build (assertions on)";
-#endif
 
 constexpr double MiB = 1024.0 * 1024.0;
 
@@ -62,33 +58,6 @@ double toMs(const timeval &t)
 double cpuMsOf(const rusage &usage)
 {
     return toMs(usage.ru_utime) + toMs(usage.ru_stime);
-}
-
-// The peak resident memory of this process, in KiB, since it was last reset.
-qint64 peakResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const auto match = QRegularExpression(QStringLiteral("VmHWM:\\s+(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
-
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const auto match = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
-
-// Sets the peak back to the present size (Linux 4.0 and later), so that each run is measured on its own.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 // Starts the tools and measures them. A child's peak memory as the kernel reports it starts from its parent's
@@ -212,7 +181,7 @@ Run runDownloader(const QString &url, const QString &file)
     downloader.setUrl(url);
     downloader.setLocalFolder(QFileInfo(file).path() + QLatin1Char('/'));
     downloader.setLocalFile(file);
-    resetPeak();
+    bench::resetPeakMemory();
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     QElapsedTimer clock;
@@ -229,7 +198,7 @@ Run runDownloader(const QString &url, const QString &file)
     }
     run.wallMs = wall;
     run.cpuMs = cpuMsOf(after) - cpuMsOf(before);
-    run.peakMiB = peakResidentKiB() / 1024.0;
+    run.peakMiB = bench::peakResidentKiB() / 1024.0;
     return run;
 }
 
@@ -275,22 +244,6 @@ QString videoUrl(const QString &host)
     if (at < 0)
         return {};
     return QStringLiteral("http://%1/get_video?video_id=%2&t=%3").arg(host, id.captured(1), location.mid(at + 3));
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-QString spread(QList<double> values, int decimals)
-{
-    std::sort(values.begin(), values.end());
-    QStringList parts;
-    for (double v : values)
-        parts.append(QString::number(v, 'f', decimals));
-    return parts.join(QStringLiteral(" "));
 }
 
 bool sameFiles(const QString &a, const QString &b)
@@ -359,17 +312,17 @@ void report(const QList<Tool> &tools, qint64 size)
             cpus.append(run.cpuMs);
             peaks.append(run.peakMiB);
         }
-        std::printf("  %-22s %7.0f MiB/s [%s]  wall %5.0f ms  cpu %5.0f ms [%s]  peak %6.1f MiB\n", qPrintable(tool.name),
-                    median(rates), qPrintable(spread(rates, 0)), median(walls), median(cpus),
-                    qPrintable(spread(cpus, 0)), *std::max_element(peaks.begin(), peaks.end()));
+        std::printf("  %-22s MiB/s: %s\n  %-22s wall %5.0f ms  cpu, ms: %s  peak %6.1f MiB\n", qPrintable(tool.name),
+                    qPrintable(bench::described(bench::spreadOf(rates), 0)), "", bench::spreadOf(walls).median,
+                    qPrintable(bench::described(bench::spreadOf(cpus), 0)), *std::max_element(peaks.begin(), peaks.end()));
     }
     const Tool &program = tools.first();
     for (int t = 1; t < tools.size(); ++t) {
         QList<double> ratios;
         for (int round = 0; round < program.runs.size(); ++round)
             ratios.append(tools[t].runs[round].wallMs / program.runs[round].wallMs); // throughput ratio
-        std::printf("  throughput, %s / %s, per round: median %.2f  [%s]\n", qPrintable(program.name),
-                    qPrintable(tools[t].name), median(ratios), qPrintable(spread(ratios, 2)));
+        std::printf("  throughput, %s / %s, per round: %s\n", qPrintable(program.name), qPrintable(tools[t].name),
+                    qPrintable(bench::described(bench::spreadOf(ratios), 2)));
     }
 }
 
@@ -420,7 +373,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "flv_download: no download address from the stand-in\n");
         return 1;
     }
-    const qint64 baseline = residentKiB();
+    const qint64 baseline = bench::statusKiB("VmRSS");
 
     const auto downloader = [](const QString &url, const QString &file) { return runDownloader(url, file); };
     const auto curl = [&launcher](const QString &url, const QString &file) {
@@ -438,7 +391,7 @@ int main(int argc, char **argv)
     };
 
     std::printf("flv_download: stand-in processes on %s and %s, %s, %d rounds, files in %s\n", qPrintable(plain.host),
-                qPrintable(gzip.host), BuildKind, rounds, qPrintable(folder));
+                qPrintable(gzip.host), bench::BuildKind, rounds, qPrintable(folder));
     std::printf("  resident memory of this process before the runs: %.1f MiB\n", baseline / 1024.0);
 
     const bool alone = parser.isSet(aloneOption);

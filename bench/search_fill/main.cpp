@@ -28,7 +28,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -41,22 +40,6 @@ namespace {
 
 constexpr int Videos = 1000;
 constexpr int DefaultRounds = 11;
-// Figures from a build with assertions on are no guide to the program's speed: the report says which this is.
-#ifdef NDEBUG
-constexpr char BuildKind[] = "release build";
-#else
-constexpr char BuildKind[] = "debug build (assertions on)";
-#endif
-
-qint64 peakResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QString text = QString::fromLatin1(status.readAll());
-    const auto match = QRegularExpression(QStringLiteral("VmHWM:\\s+(\\d+) kB")).match(text);
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
 
 // The network's downloader, timed: how much of a fill is spent in downloads, and how much of that in thumbnails.
 class TimedDownloader final : public platform::net::FileDownloader
@@ -245,7 +228,7 @@ int main(int argc, char **argv)
     using bench::described;
     using bench::spreadOf;
     std::printf("search_fill: %d videos, %lld URLs, stand-in process on %s, %s, window shown on %s, %d rounds\n",
-                Videos, static_cast<long long>(urls.size()), qPrintable(host), BuildKind,
+                Videos, static_cast<long long>(urls.size()), qPrintable(host), bench::BuildKind,
                 qPrintable(QApplication::platformName()), rounds);
     std::printf("  fill / curl, per round:            %s  (target <= 1.25)\n",
                 qPrintable(described(spreadOf(ratios), 2)));
@@ -258,7 +241,7 @@ int main(int argc, char **argv)
     std::printf("  processor time fill / curl, per round: %s  (target <= 3)\n",
                 qPrintable(described(spreadOf(processorRatios), 2)));
     std::printf("  peak resident memory of the client process, every thumbnail painted once: %.1f MiB%s\n",
-                peakResidentKiB() / 1024.0,
+                bench::peakResidentKiB() / 1024.0,
                 unpainted ? qPrintable(QStringLiteral(" (%1 items were never painted)").arg(unpainted)) : "");
     standin.closeWriteChannel(); // the stand-in ends when its input closes
     standin.waitForFinished(10000);

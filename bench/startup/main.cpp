@@ -35,11 +35,6 @@ constexpr int DefaultRounds = 30;
 constexpr int WarmUps = 2;
 constexpr int FrameTimeoutMs = 30000;
 constexpr char FirstFrame[] = "qt.widgets.painting: Flushing";
-#ifdef NDEBUG
-constexpr char BuildKind[] = "release build";
-#else
-constexpr char BuildKind[] = "debug build (assertions on)";
-#endif
 
 double nowMs()
 {
@@ -203,7 +198,7 @@ int main(int argc, char **argv)
 
     using bench::described;
     using bench::spreadOf;
-    std::printf("startup: exec to the main window's first frame, %s, platform %s, %d rounds\n", BuildKind,
+    std::printf("startup: exec to the main window's first frame, %s, platform %s, %d rounds\n", bench::BuildKind,
                 qPrintable(platform), rounds);
     std::printf("  client / bare window, per round:   %s  (target <= 1.3)\n",
                 qPrintable(described(spreadOf(ratios), 2)));

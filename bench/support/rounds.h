@@ -1,8 +1,11 @@
 #pragma once
 
-// What the benchmarks share: a figure's spread over rounds, and the processor time a process has used.
+// What the benchmarks share: a figure's spread over rounds, the processor time and the memory a process has used,
+// and which kind of build is measured.
 
+#include <QFile>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -11,6 +14,13 @@
 #include <sys/resource.h>
 
 namespace bench {
+
+// Figures from a build with assertions on are no guide to the program's speed: a report says which this is.
+#ifdef NDEBUG
+inline constexpr char BuildKind[] = "release build";
+#else
+inline constexpr char BuildKind[] = "debug build (assertions on)";
+#endif
 
 // The spread of one figure over the rounds: its minimum, quartiles, median and maximum.
 struct Spread
@@ -59,6 +69,31 @@ inline double processorMs(int who)
     rusage usage{};
     getrusage(who, &usage);
     return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+}
+
+// A figure of this process's /proc/self/status in KiB (VmHWM: the peak resident memory since it was last reset;
+// VmRSS: the resident memory now); -1 where the system does not tell.
+inline qint64 statusKiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const auto match = QRegularExpression(QStringLiteral("%1:\\s+(\\d+) kB").arg(QLatin1StringView(key)))
+                           .match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+inline qint64 peakResidentKiB()
+{
+    return statusKiB("VmHWM");
+}
+
+// Sets the peak back to the present size (Linux 4.0 and later), so that what came before does not count; false
+// where the system refuses.
+inline bool resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 } // namespace bench
