@@ -1,8 +1,12 @@
 #include "mainwindowfixture.h"
 
+#include "platform/ui/barbutton.h"
+#include "platform/ui/loop/screencursor.h"
 #include "tests/support/closedport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTest>
 
 MainWindowFixture::MainWindowFixture(const QString &serviceHost, Downloads downloads, const QString &feedHost)
 {
@@ -14,4 +18,18 @@ MainWindowFixture::MainWindowFixture(const QString &serviceHost, Downloads downl
     m_window = std::make_unique<TfMain>(settings, appPath());
     boxes.boxes.clear();
     downloader.clearRecord();
+}
+
+void MainWindowFixture::verifyFirstDocumentFreed()
+{
+    QVERIFY(!QFile::exists(appPath() + QStringLiteral("youtube.xml")));
+    QVERIFY(!QFile::exists(appPath() + QStringLiteral("youtuberss.xml")));
+    QVERIFY(!window().xmldoc.active());
+    QCOMPARE(platform::ui::loop::screenCursor(), platform::ui::loop::ScreenCursor::Default);
+}
+
+void MainWindowFixture::verifySearchShown()
+{
+    QVERIFY(window().btnsearch->itemVisible());
+    QVERIFY(!window().btndur->itemVisible());
 }

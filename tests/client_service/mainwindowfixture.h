@@ -28,6 +28,12 @@ public:
     QString appPath() const { return m_dir.path() + QLatin1Char('/'); }
     QString thumbnail(int number) const { return appPath() + QStringLiteral("Temp/%1.jpg").arg(number); }
 
+    // What the end of a request on the first document leaves, however it ended: neither of its answer files, the
+    // document closed, the default cursor.
+    void verifyFirstDocumentFreed();
+    // "Search" back in the place of "Stop".
+    void verifySearchShown();
+
     platform::net::RecordingFileDownloader downloader;
     platform::ui::ScopedMessageRecorder boxes;
 

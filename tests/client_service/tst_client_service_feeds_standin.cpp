@@ -66,11 +66,8 @@ private:
     }
     void verifyEnded() const
     {
-        TfMain &w = f->window();
-        QVERIFY(w.btnsearch->itemVisible() && !w.btndur->itemVisible());
-        QVERIFY(!QFile::exists(f->appPath() + "youtuberss.xml"));
-        QVERIFY(!QFile::exists(f->appPath() + "youtube.xml"));
-        QVERIFY(!w.xmldoc.active());
+        f->verifySearchShown();
+        f->verifyFirstDocumentFreed();
     }
 
     std::unique_ptr<standin::StandinServer> server;

@@ -51,11 +51,8 @@ private:
     static void askFriends(TfMain &w) { w.dxBarButton24->trigger(); }
     static void verifyEnded(MainWindowFixture &f)
     {
-        TfMain &w = f.window();
-        QVERIFY(!friendBar(w)->isHidden());
-        QVERIFY(!QFile::exists(f.appPath() + "youtube.xml"));
-        QVERIFY(!w.xmldoc.active());
-        QCOMPARE(platform::ui::loop::screenCursor(), platform::ui::loop::ScreenCursor::Default);
+        QVERIFY(!friendBar(f.window())->isHidden());
+        f.verifyFirstDocumentFreed();
     }
 };
 

@@ -126,12 +126,8 @@ private:
     }
     static void verifyEnded(MainWindowFixture &f)
     {
-        TfMain &w = f.window();
-        QVERIFY(w.btnsearch->itemVisible());
-        QVERIFY(!w.btndur->itemVisible());
-        QVERIFY(!QFile::exists(f.appPath() + "youtube.xml"));
-        QVERIFY(!w.xmldoc.active());
-        QCOMPARE(platform::ui::loop::screenCursor(), platform::ui::loop::ScreenCursor::Default);
+        f.verifySearchShown();
+        f.verifyFirstDocumentFreed();
     }
     // Every box a command tests for emptiness holds a text.
     static void fillBoxes(TfMain &w)
