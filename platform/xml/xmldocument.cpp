@@ -20,6 +20,8 @@ QString tooLargeText()
 
 namespace {
 
+constexpr qint64 readPieceBytes = 256 * 1024;
+
 QByteArray readBounded(const QString &fileName)
 {
     QFile file(fileName);
@@ -27,10 +29,18 @@ QByteArray readBounded(const QString &fileName)
         throw core::Failure(QStringLiteral("Cannot open the file \"%1\": %2").arg(fileName, file.errorString()));
     if (file.size() > maxDocumentBytes)
         throw core::Failure(tooLargeText());
-    // The size read, not the size reported, is what counts: the file may grow while it is read.
-    QByteArray content = file.read(maxDocumentBytes + 1);
-    if (content.size() > maxDocumentBytes)
-        throw core::Failure(tooLargeText());
+    // The size read, not the size reported, is what counts: the file may grow while it is read. The buffer grows
+    // with what arrives; one of the bound's size for every answer of a few KB would cost more than the answer.
+    QByteArray content;
+    for (qint64 wanted = file.size() + 1;;) {
+        const QByteArray piece = file.read(wanted);
+        content += piece;
+        if (content.size() > maxDocumentBytes)
+            throw core::Failure(tooLargeText());
+        if (piece.size() < wanted)
+            break;
+        wanted = qMin<qint64>(readPieceBytes, maxDocumentBytes + 1 - content.size());
+    }
     if (file.error() != QFileDevice::NoError)
         throw core::Failure(QStringLiteral("Cannot read the file \"%1\": %2").arg(fileName, file.errorString()));
     return content;

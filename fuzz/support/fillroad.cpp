@@ -1,0 +1,52 @@
+#include "fuzz/support/fillroad.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+namespace fuzzing {
+
+void KeptFill::reset()
+{
+    videos.clear();
+    running.clear();
+    progressMax = -1;
+}
+
+bool AnswerBodies::downloadToFile(const QString &url, const QString &fileName)
+{
+    m_urls.append(url);
+    const auto found = m_bodies.constFind(url);
+    if (found == m_bodies.constEnd())
+        return false;
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(*found) == found->size();
+}
+
+FillRoad::FillRoad() : appPath(dir.path() + u'/')
+{
+    QDir(dir.path()).mkdir(QStringLiteral("Temp"));
+}
+
+QStringList FillRoad::leftovers() const
+{
+    QStringList names;
+    const QDir root(dir.path());
+    QDirIterator entries(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString name = root.relativeFilePath(entries.next());
+        if (name != u"Temp")
+            names.append(name);
+    }
+    return names;
+}
+
+void FillRoad::reset()
+{
+    target.reset();
+    downloader.clear();
+    stopFlag = false;
+}
+
+} // namespace fuzzing
