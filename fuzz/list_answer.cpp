@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &url : road.downloader.urls()) {
         if (url.contains(u"/api2_rest?"))
             continue;
-        FUZZ_CHECK(url.startsWith(u"http://") || url.startsWith(u"https://"), url);
+        // A scheme is named in any case ("HTTP://" is a web address too).
+        FUZZ_CHECK(url.startsWith(u"http://", Qt::CaseInsensitive) || url.startsWith(u"https://", Qt::CaseInsensitive),
+                   url);
     }
     return 0;
 }
