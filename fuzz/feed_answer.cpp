@@ -63,6 +63,8 @@ struct Listing
 Listing expectedListing(const fuzzing::ReferenceAnswer &answer)
 {
     Listing listing;
+    // A root without a child has no channel to read: the request fails.
+    listing.whole = !answer.main().isNull();
     QList<Video> &videos = listing.videos;
     const QDomNodeList children = answer.main().childNodes();
     for (int i = 0; i < children.count(); ++i) {
@@ -136,7 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(!urls.isEmpty() && urls.first() == FeedUrl);
     qsizetype next = 0;
     for (qsizetype i = 1; i < urls.size(); ++i) {
-        FUZZ_CHECK(urls[i].startsWith(u"http://") || urls[i].startsWith(u"https://"), urls[i]);
+        // A scheme is named in any case ("Http://" is a web address too).
+        FUZZ_CHECK(urls[i].startsWith(u"http://", Qt::CaseInsensitive) || urls[i].startsWith(u"https://", Qt::CaseInsensitive),
+                   urls[i]);
         while (next < videos.size() && videos[next].thumbnail_url != urls[i])
             ++next;
         FUZZ_CHECK(next < videos.size(), QStringLiteral("a download that is no item's thumbnail: ") + urls[i]);

@@ -34,6 +34,8 @@ Lines expectedLines(const fuzzing::ReferenceAnswer &answer)
 {
     Lines expected;
     const QDomNode main = answer.main();
+    // A root without a child has no main element to read: the request fails.
+    expected.whole = !main.isNull();
     if (main.nodeName() != u"friend_list")
         return expected;
     const QDomNodeList children = main.childNodes();
