@@ -51,8 +51,8 @@ struct ExpectedComment
     qint32 seconds = 0;
 };
 
-// What the request must do with an answer that parses: the calls, the comments, and the failure when it must
-// fail (its message when the message is known, an empty text when any will do).
+// What the request must do with an answer that parses: the calls, the comments, and the failure's message when
+// it must fail.
 struct Expected
 {
     QStringList calls{QStringLiteral("clear")};
