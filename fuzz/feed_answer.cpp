@@ -1,0 +1,162 @@
+// A feed answer read through the feed request a feed command runs, and the cuts of a feed item's description
+// and link, checked against cuts written here from their documented rules.
+// Properties: whatever the answer, the request ends (in a list or in a failure with a message), leaves no
+// answer file and no other file behind, empties the list, sets the list mode to the service's results even when
+// it fails, puts "Search" back, numbers the items 0, 1, 2..., and asks only http(s) addresses for thumbnails,
+// those of its items, in their order. Where the answer parses and the request ends, every item of the channel
+// is listed with its title, author and link, an id of at most 11 characters cut from the link and a thumbnail
+// address cut from the description; and the cuts of any text agree with the rules.
+#include "client/service/answers/feedanswer.h"
+#include "client/service/feedrequest.h"
+#include "fuzz/support/fillroad.h"
+#include "fuzz/support/fuzzcheck.h"
+#include "fuzz/support/fuzzinput.h"
+#include "fuzz/support/referencedom.h"
+#include "platform/core/failure.h"
+
+using namespace client::service;
+using fuzzing::referenceChild;
+using fuzzing::referenceText;
+
+namespace {
+
+const QString FeedUrl = QStringLiteral("http://feeds.test/rss/global/top_favorites.rss");
+
+// The thumbnail address by its rule: from after the first `src="` (or from the fifth character when there is
+// none) up to the first double quote followed by a blank; nothing when that quote does not come after the start.
+QString expectedThumbnail(const QString &description)
+{
+    const qsizetype quote = description.indexOf(u"\" ");
+    if (quote < 0)
+        return {};
+    const qsizetype source = description.indexOf(u"src=\"");
+    const qsizetype begin = source < 0 ? 4 : source + 5;
+    return quote <= begin ? QString() : description.sliced(begin, quote - begin);
+}
+
+// The id by its rule: up to 11 characters after the first "v=", or from the second character when there is none.
+QString expectedId(const QString &link)
+{
+    const qsizetype mark = link.indexOf(u"v=");
+    const qsizetype begin = mark < 0 ? 1 : mark + 2;
+    return begin >= link.size() ? QString() : link.sliced(begin, qMin<qsizetype>(11, link.size() - begin));
+}
+
+void checkCuts(const QString &description, const QString &link)
+{
+    const QString thumbnail = answers::feedThumbnailUrl(description);
+    FUZZ_CHECK(thumbnail == expectedThumbnail(description), thumbnail);
+    FUZZ_CHECK(description.contains(thumbnail) && !thumbnail.contains(u"\" "), thumbnail);
+    const QString id = answers::feedVideoId(link);
+    FUZZ_CHECK(id.size() <= 11 && link.contains(id), id);
+    FUZZ_CHECK(id == expectedId(link), id);
+}
+
+struct Listing
+{
+    QList<Video> videos;
+    bool whole = true; // false when the request must fail at the item after the last of videos
+};
+
+// What the request must list for an answer that parses: every child of the channel named "item", in order, up
+// to one whose texts hold markup, where the request fails.
+Listing expectedListing(const fuzzing::ReferenceAnswer &answer)
+{
+    Listing listing;
+    // A root without a child has no channel to read: the request fails.
+    listing.whole = !answer.main().isNull();
+    QList<Video> &videos = listing.videos;
+    const QDomNodeList children = answer.main().childNodes();
+    for (int i = 0; i < children.count(); ++i) {
+        const QDomNode item = children.at(i);
+        if (item.nodeName() != u"item")
+            continue;
+        const auto text = [&](const char *name) { return referenceText(referenceChild(item, QString::fromLatin1(name))); };
+        const auto title = text("title"), author = text("author"), link = text("link"), description = text("description");
+        if (!title || !author || !link || !description) {
+            listing.whole = false;
+            break;
+        }
+        Video video;
+        video.title = *title;
+        video.author = *author;
+        video.url = *link;
+        video.id = expectedId(*link);
+        video.thumbnail_url = expectedThumbnail(*description);
+        video.No = QString::number(videos.size());
+        videos.append(video);
+        checkCuts(*description, *link);
+    }
+    return listing;
+}
+
+bool sameListing(const Video &a, const Video &b)
+{
+    return a.title == b.title && a.author == b.author && a.url == b.url && a.id == b.id
+        && a.thumbnail_url == b.thumbnail_url && a.No == b.No;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzzing::ensureApplication();
+    static fuzzing::FillRoad road;
+    road.reset();
+    road.listMode = 2;
+    Video stale;
+    stale.No = QStringLiteral("stale");
+    road.target.videos.append(stale);
+    const QByteArray body = fuzzing::bytes(data, size);
+    road.downloader.setBody(FeedUrl, body);
+
+    const QString input = fuzzing::text(data, size);
+    checkCuts(input, input);
+
+    bool failed = false;
+    try {
+        FeedRequest(road.context).run(FeedUrl);
+    } catch (const platform::core::Failure &error) {
+        failed = true;
+        FUZZ_CHECK(!error.message().isEmpty(), QStringLiteral("a failure without a message"));
+    }
+
+    FUZZ_CHECK(road.leftovers().isEmpty(), road.leftovers().join(u", "));
+    FUZZ_CHECK(!road.document.active());
+    FUZZ_CHECK(road.listMode == 0, QString::number(road.listMode));
+    FUZZ_CHECK(road.target.running == QList<bool>({true, false}), QStringLiteral("\"Search\" not put back"));
+
+    const auto &videos = road.target.videos;
+    for (qsizetype i = 0; i < videos.size(); ++i) {
+        FUZZ_CHECK(videos[i].No == QString::number(i), videos[i].No);
+        FUZZ_CHECK(videos[i].id.size() <= 11 && videos[i].id == expectedId(videos[i].url), videos[i].id);
+        FUZZ_CHECK(!videos[i].thumbnail_url.contains(u"\" "), videos[i].thumbnail_url);
+    }
+
+    // The feed first, then a thumbnail for each item whose address is a web address, in the items' order.
+    const QStringList &urls = road.downloader.urls();
+    FUZZ_CHECK(!urls.isEmpty() && urls.first() == FeedUrl);
+    qsizetype next = 0;
+    for (qsizetype i = 1; i < urls.size(); ++i) {
+        // A scheme is named in any case ("Http://" is a web address too).
+        FUZZ_CHECK(urls[i].startsWith(u"http://", Qt::CaseInsensitive) || urls[i].startsWith(u"https://", Qt::CaseInsensitive),
+                   urls[i]);
+        while (next < videos.size() && videos[next].thumbnail_url != urls[i])
+            ++next;
+        FUZZ_CHECK(next < videos.size(), QStringLiteral("a download that is no item's thumbnail: ") + urls[i]);
+        ++next;
+    }
+
+    // A request that fails has listed the items before its failure; one that ends has listed them all.
+    const fuzzing::ReferenceAnswer reference(body);
+    FUZZ_CHECK(failed || reference.parsed, QStringLiteral("listed an answer that does not parse"));
+    if (!reference.parsed)
+        return 0;
+    const Listing expected = expectedListing(reference);
+    FUZZ_CHECK(failed || expected.whole, QStringLiteral("listed an item whose texts hold markup"));
+    FUZZ_CHECK(failed ? videos.size() <= expected.videos.size() : videos.size() == expected.videos.size(),
+               QStringLiteral("%1 items listed of %2").arg(videos.size()).arg(expected.videos.size()));
+    for (qsizetype i = 0; i < videos.size(); ++i)
+        FUZZ_CHECK(sameListing(videos[i], expected.videos[i]), QString::number(i));
+    return 0;
+}
