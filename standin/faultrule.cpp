@@ -75,6 +75,12 @@ std::optional<FaultRule> FaultRule::parse(const QString &text, QString *error)
         if (colon < 0)
             return fail(QStringLiteral("total needs ':' and the text to serve (which may be empty)"));
         rule.total = argument.toUtf8();
+    } else if (name == u"deep") {
+        rule.kind = FaultKind::DeepNesting;
+        if (colon >= 0 && !number(1, maxLevels, &value))
+            return fail(QStringLiteral("deep takes a number of levels from 1 to %1").arg(maxLevels));
+        if (colon >= 0)
+            rule.levels = int(value);
     } else if (colon >= 0) {
         return fail(QStringLiteral("%1 takes no argument").arg(name));
     } else if (name == u"malformed") {

@@ -20,15 +20,18 @@ enum class FaultKind {
     CloseWithoutAnswer, // close the connection as soon as the request is read
     WrongTotal,         // list answers carry `total` as the text of their total element
     NoTotal,            // list answers carry no total element
+    DeepNesting,        // a well-formed XML answer whose elements nest `levels` deep
 };
 
 // A fault switched on for the requests whose path (and, optionally, some query values) match.
 //
 // Written as text (the command line's --fault, and FaultRule::parse): [N*]KIND[:ARG]@PATH[?KEY=VALUE&...]
-//   KIND is status:CODE, cut[:BYTES], slow[:MS], malformed, empty, close, total:TEXT (TEXT may be empty)
-//   or nototal; PATH ends in '*' to match every path that starts with it; every KEY=VALUE given must be in
-//   the request's query; N* limits the fault to the first N matching requests.
+//   KIND is status:CODE, cut[:BYTES], slow[:MS], malformed, empty, close, total:TEXT (TEXT may be empty),
+//   nototal or deep[:LEVELS] (elements nested LEVELS deep, 1000 when not given); PATH ends in '*' to match
+//   every path that starts with it; every KEY=VALUE given must be in the request's query; N* limits the
+//   fault to the first N matching requests.
 // Examples: status:500@/api2_rest?page=3   cut:1000@/get_video   close@/thumb/*   2*status:503@/v/*
+//           deep@/rss/*
 struct FaultRule
 {
     QString path;
@@ -38,9 +41,12 @@ struct FaultRule
     qint64 bytes = -1;
     int delayMs = 1000;
     QByteArray total;
+    int levels = defaultLevels;
     int times = 0; // 0: every matching request
 
     static constexpr int maxDelayMs = 30000;
+    static constexpr int defaultLevels = 1000;
+    static constexpr int maxLevels = 100000;
 
     bool matches(const QByteArray &requestPath, const QueryString &requestQuery) const;
     static std::optional<FaultRule> parse(const QString &text, QString *error = nullptr);

@@ -142,7 +142,9 @@ void HttpConnection::answer(const HttpRequest &request)
     if (fault && fault->kind == FaultKind::NoTotal)
         context.total.omit = true;
 
-    const bool replaced = fault && (fault->kind == FaultKind::Status || fault->kind == FaultKind::CloseWithoutAnswer);
+    const bool replaced = fault
+                          && (fault->kind == FaultKind::Status || fault->kind == FaultKind::CloseWithoutAnswer
+                              || fault->kind == FaultKind::DeepNesting);
     Response response = replaced ? Response() : route(request, path, query, context);
     if (fault)
         applyFault(response, *fault);

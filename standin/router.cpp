@@ -156,6 +156,17 @@ Response servicePath(const HttpRequest &request, const QByteArray &path, const Q
 
 } // namespace
 
+QByteArray deepDocument(int levels)
+{
+    QByteArray document = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+    document.reserve(document.size() + qsizetype(levels) * 7);
+    for (int i = 0; i < levels; ++i)
+        document += "<n>";
+    for (int i = 0; i < levels; ++i)
+        document += "</n>";
+    return document;
+}
+
 Response route(const HttpRequest &request, const QByteArray &path, const QueryString &query,
                const RouteContext &context)
 {
@@ -210,6 +221,12 @@ void applyFault(Response &response, const FaultRule &fault)
     case FaultKind::SlowBody:
         response.slowMs = qBound(0, fault.delayMs, FaultRule::maxDelayMs);
         break;
+    case FaultKind::DeepNesting: {
+        const bool keepClose = response.close;
+        response = Response::bytes(200, "text/xml; charset=utf-8", deepDocument(fault.levels));
+        response.close = keepClose;
+        break;
+    }
     case FaultKind::WrongTotal:
     case FaultKind::NoTotal:
         break; // taken into the answer itself (RouteContext::total)

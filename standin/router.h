@@ -32,6 +32,9 @@ struct RouteContext
 Response route(const HttpRequest &request, const QByteArray &path, const QueryString &query,
                const RouteContext &context);
 
+// A well-formed XML document (a declaration, then one element in another) whose elements nest `levels` deep.
+QByteArray deepDocument(int levels);
+
 // Applies a fault to the answer a request would have had.
 void applyFault(Response &response, const FaultRule &fault);
 

@@ -16,6 +16,7 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QThread>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace standin;
@@ -32,6 +33,7 @@ enum class Expect {
     NoAnswer,    // the connection closes without a byte
     Total,       // the list with `text` as its total
     NoTotal,     // the list without a total element
+    Deep,        // status 200 and a well-formed XML document whose elements nest `bytes` deep
 };
 
 } // namespace
@@ -314,6 +316,11 @@ void StandinTransport::faults_data()
                                                 << qint64(0) << "5000" << 0;
     QTest::newRow("no total") << "nototal@/api2_rest" << false << list << 200 << Expect::NoTotal << qint64(0) << ""
                               << 0;
+    QTest::newRow("deep nesting") << "deep@/api2_rest" << false << list << 200 << Expect::Deep << qint64(1000) << ""
+                                  << 0;
+    QTest::newRow("deep feed, levels given") << "deep:257@/rss/global/top_rated.rss" << true
+                                             << QByteArray("/rss/global/top_rated.rss") << 200 << Expect::Deep
+                                             << qint64(257) << "" << 0;
 }
 
 void StandinTransport::faults()
@@ -387,6 +394,27 @@ void StandinTransport::faults()
             QCOMPARE(total.text(), text);
         QCOMPARE(list.elementsByTagName(QStringLiteral("video")).size(),
                  cleanDocument.documentElement().firstChildElement().elementsByTagName(QStringLiteral("video")).size());
+        break;
+    }
+    case Expect::Deep: {
+        QCOMPARE(response.status, 200);
+        QVERIFY(response.complete());
+        QVERIFY(response.header("Content-Type").startsWith("text/xml"));
+        QXmlStreamReader reader(response.body);
+        qint64 depth = 0, deepest = 0, elements = 0;
+        while (!reader.atEnd()) {
+            const auto token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                deepest = qMax(deepest, ++depth);
+                ++elements;
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            }
+        }
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        QCOMPARE(depth, qint64(0));
+        QCOMPARE(deepest, bytes);
+        QCOMPARE(elements, bytes); // one element in another, nothing beside
         break;
     }
     }

@@ -130,6 +130,12 @@ void StandinUnits::faultRules_data()
     QTest::newRow("slow") << "slow:200@/rss/global/top_rated.rss" << true << FaultKind::SlowBody
                           << "/rss/global/top_rated.rss" << 0 << "/rss/global/top_rated.rss"
                           << "/rss/global/top_viewed.rss";
+    QTest::newRow("deep, levels given") << "deep:300@/api2_rest" << true << FaultKind::DeepNesting << "/api2_rest"
+                                        << 0 << "/api2_rest?page=1" << "/api2_rest2";
+    QTest::newRow("deep, counted") << "3*deep@/rss/*" << true << FaultKind::DeepNesting << "/rss/*" << 3
+                                   << "/rss/global/top_rated.rss" << "/thumb/x.jpg";
+    QTest::newRow("deep without levels") << "deep:0@/x" << false << FaultKind::Status << "" << 0 << "" << "";
+    QTest::newRow("deep beyond the bound") << "deep:100001@/x" << false << FaultKind::Status << "" << 0 << "" << "";
     QTest::newRow("no path") << "status:500" << false << FaultKind::Status << "" << 0 << "" << "";
     QTest::newRow("relative path") << "empty@api2_rest" << false << FaultKind::Status << "" << 0 << "" << "";
     QTest::newRow("status out of range") << "status:99@/x" << false << FaultKind::Status << "" << 0 << "" << "";
