@@ -105,6 +105,7 @@ private slots:
     void secondStartStopsTheFirst();
     void stopEndsTerminatedAndKeepsTheOldFile();
     void destructorStopsAndJoins();
+    void teardownJustAfterStart();
     void startRefusals_data();
     void startRefusals();
     void anyFileName_data();
@@ -527,6 +528,25 @@ void TestDownload::destructorStopsAndJoins()
     }
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(filesIn(folder.path()), QStringList());
+}
+
+// Closing the window during a download may tear a transfer down while its session is still handing the
+// second thread its first work: the session must never reach a helper that the teardown already ended.
+void TestDownload::teardownJustAfterStart()
+{
+    server->setVideoSize(4 * 1024 * 1024);
+    for (int round = 0; round < 200; ++round) {
+        {
+            Downloader downloader;
+            quick(downloader);
+            downloader.setUrl(videoUrl(1));
+            downloader.setLocalFile(target());
+            downloader.start();
+            if (round % 2)
+                QThread::usleep(round % 7 * 100); // at every step of the session's start, in turn
+        }
+        QCOMPARE(filesIn(folder.path()), QStringList());
+    }
 }
 
 void TestDownload::startRefusals_data()

@@ -140,6 +140,8 @@ void Downloader::endTransfer(Status status, const QString &errorText)
 
 void Downloader::joinThreads()
 {
+    if (m_state)
+        m_state->releaseHelpers();
     m_session = nullptr;
     m_state.reset();
     // The helpers first: they write into the file that the session's thread closes when it ends.

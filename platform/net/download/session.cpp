@@ -44,10 +44,12 @@ Session::~Session() = default;
 void Session::begin(const QList<PartRunner *> &helpers)
 {
     m_helpers = helpers;
-    for (PartRunner *helper : helpers) {
-        connect(helper, &PartRunner::finished, this, &Session::onPartFinished);
-        connect(helper, &PartRunner::tryFailed, this, &Session::onTryFailed);
-    }
+    m_state->reachHelpers([this] {
+        for (PartRunner *helper : std::as_const(m_helpers)) {
+            connect(helper, &PartRunner::finished, this, &Session::onPartFinished);
+            connect(helper, &PartRunner::tryFailed, this, &Session::onTryFailed);
+        }
+    });
     m_parts = {Part{m_first, -1, 0, true}};
     PartJob job;
     job.index = 0;
@@ -139,19 +141,17 @@ QString Session::startDecoding()
     const int block = PartRunner::writeBlock(m_config.settings.batchSize);
     // Runs on the second thread, which has no part to fetch. The session outlives it: its thread is joined
     // after that one.
-    QMetaObject::invokeMethod(
-        m_helpers.first(),
-        [this, state, decoded, source, block] {
-            // zlib takes a first byte alone for data that is no gzip: it starts once the magic number is there.
-            while (state->done() < 2 && state->waitForMoreInput()) {
-            }
-            const GunzipResult result = gunzipFile(
-                source, block,
-                [decoded](const char *bytes, qint64 length) { return decoded->write(QByteArray::fromRawData(bytes, length)); },
-                state->stopping, [state] { return state->waitForMoreInput(); });
-            QMetaObject::invokeMethod(this, [this, result] { onDecoded(result); }, Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    auto decode = [this, state, decoded, source, block] {
+        // zlib takes a first byte alone for data that is no gzip: it starts once the magic number is there.
+        while (state->done() < 2 && state->waitForMoreInput()) {
+        }
+        const GunzipResult result = gunzipFile(
+            source, block,
+            [decoded](const char *bytes, qint64 length) { return decoded->write(QByteArray::fromRawData(bytes, length)); },
+            state->stopping, [state] { return state->waitForMoreInput(); });
+        QMetaObject::invokeMethod(this, [this, result] { onDecoded(result); }, Qt::QueuedConnection);
+    };
+    m_state->reachHelpers([&] { QMetaObject::invokeMethod(m_helpers.first(), decode, Qt::QueuedConnection); });
     return {};
 }
 
@@ -181,7 +181,7 @@ void Session::startHelper(int index, qint64 from, qint64 end, qint64 total)
     job.resumable = true;
     job.state = m_state;
     m_parts.append(Part{helper, end, from, true});
-    QMetaObject::invokeMethod(helper, [helper, job] { helper->run(job); }, Qt::QueuedConnection);
+    m_state->reachHelpers([&] { QMetaObject::invokeMethod(helper, [helper, job] { helper->run(job); }, Qt::QueuedConnection); });
 }
 
 void Session::onTryFailed()
@@ -242,7 +242,7 @@ void Session::stopParts()
         if (runner == m_first)
             QTimer::singleShot(0, runner, &PartRunner::stop); // not inside the signal that brought us here
         else
-            QMetaObject::invokeMethod(runner, &PartRunner::stop, Qt::QueuedConnection);
+            m_state->reachHelpers([runner] { QMetaObject::invokeMethod(runner, &PartRunner::stop, Qt::QueuedConnection); });
     }
 }
 

@@ -85,4 +85,17 @@ void TransferState::reportEnd(Status status, const QString &errorText)
         Qt::QueuedConnection);
 }
 
+void TransferState::reachHelpers(const std::function<void()> &touch)
+{
+    const std::lock_guard lock(m_helpersMutex);
+    if (!m_helpersReleased)
+        touch();
+}
+
+void TransferState::releaseHelpers()
+{
+    const std::lock_guard lock(m_helpersMutex);
+    m_helpersReleased = true;
+}
+
 } // namespace platform::net::download

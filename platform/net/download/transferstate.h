@@ -49,6 +49,13 @@ public:
     void reportStatus(Status status);
     void reportEnd(Status status, const QString &errorText);
 
+    // The helpers' objects end with their threads, which the downloader may join at any moment, even while the
+    // session is still starting. The session reaches a helper only inside reachHelpers, which runs touch unless
+    // the helpers were released, and the downloader releases them before it joins their threads: a helper is
+    // never touched once its end has begun.
+    void reachHelpers(const std::function<void()> &touch);
+    void releaseHelpers();
+
 private:
     void postProgress(bool always);
 
@@ -59,6 +66,9 @@ private:
     std::atomic<bool> m_progressWaiting = false;
     std::atomic<qint64> m_lastProgressMs = -progressIntervalMs;
     QElapsedTimer m_clock;
+
+    std::mutex m_helpersMutex;
+    bool m_helpersReleased = false; // guarded by m_helpersMutex
 
     std::mutex m_inputMutex;
     std::condition_variable m_inputChanged;
