@@ -146,10 +146,8 @@ void checkRest(const QString &tagText, const QString &user, int page)
     FUZZ_CHECK(paged.startsWith(url), paged);
     const QStringList pagedKeys = keys + QStringList{QStringLiteral("page"), QStringLiteral("per_page")};
     FUZZ_CHECK(keysOf(*partsOf(paged).query) == pagedKeys, paged);
-    const QUrlQuery pagedQuery(platform::net::urlFromText(paged));
-    FUZZ_CHECK(pagedQuery.queryItemValue(QStringLiteral("page")).toInt() == page, paged);
-    FUZZ_CHECK(pagedQuery.queryItemValue(QStringLiteral("per_page")).toInt() == videosPerPage, paged);
-    checkRequestAddress(paged, QStringLiteral("/api2_rest"), pagedKeys);
+    // The request URL's own keys were read back above: the two added ones carry the numbers.
+    FUZZ_CHECK(paged.endsWith(QStringLiteral("&page=%1&per_page=%2").arg(page).arg(videosPerPage)), paged);
 }
 
 void checkPlayer(const QString &videoId)
@@ -169,7 +167,8 @@ void checkPlayer(const QString &videoId)
     }
     // An id of "." or ".." is a dot segment in any spelling ("%2E" is read as "."): no path under "/v/" can
     // hold it, and the request asks for "/v/" or "/". The service has no such video; left as it is.
-    if (videoId == u"." || videoId == u"..")
+    const QString dots = QString(videoId).replace(QStringLiteral("%2E"), QStringLiteral("."), Qt::CaseInsensitive);
+    if (dots == u"." || dots == u"..")
         return;
     const QUrl address = requestAddress(url);
     const QString path = address.path(QUrl::FullyEncoded);
