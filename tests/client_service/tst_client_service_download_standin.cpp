@@ -225,10 +225,14 @@ void TestDownloadStandin::cancelledSaveLeavesTheRunningDownload()
     download(file("first.flv"));
     TfMain &w = f->window();
     QVERIFY(w.Down1->isBusy());
+    // The network layer may send the player path twice (again on a fresh connection); the cancelled save
+    // sends it no more.
+    const qsizetype navigations = served("/v/").size();
+    QVERIFY(navigations >= 1);
     download(QString()); // cancelled
     QVERIFY(w.Down1->isBusy());
     QCOMPARE(w.Down1->status(), Status::Process);
-    QCOMPARE(served("/v/").size(), 1);
+    QCOMPARE(served("/v/").size(), navigations);
     QCOMPARE(errors(), QString());
 }
 
