@@ -93,13 +93,13 @@ const QImage::Format Formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32, Q
                                    QImage::Format_Indexed8, QImage::Format_Mono, QImage::Format_Grayscale8,
                                    QImage::Format_RGB16, QImage::Format_ARGB32_Premultiplied};
 
-// A picture of up to 127 x 127 pixels of the format the input names, its pixels from the input.
+// A picture of up to 63 x 63 pixels of the format the input names, its pixels from the input.
 QImage pictureOf(const QByteArray &bytes)
 {
     if (bytes.size() < 3)
         return {};
-    const int width = bytes[0] & 0x7F;
-    const int height = bytes[1] & 0x7F;
+    const int width = bytes[0] & 0x3F;
+    const int height = bytes[1] & 0x3F;
     QImage picture(width, height, Formats[uchar(bytes[2]) % std::size(Formats)]);
     if (picture.isNull())
         return picture;

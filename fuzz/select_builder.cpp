@@ -4,8 +4,8 @@
 // blank after the WHERE body and the order), KWKalici loses its double quotes with KolayFilitre False and keeps
 // them otherwise, no other property changes; expansion ends after at most MaxMacroReplacements lookups, each of
 // the first token of the text as it then stands, and leaves no token a lookup could replace unless it stopped
-// at that bound; a failing lookup leaves the text as it stood before that token, and its failure carries its
-// message.
+// at that bound; a failing lookup leaves the text as it stood before that token, and its failure reaches the
+// caller with its message.
 #include "dataaccess/macroexpansion.h"
 #include "dataaccess/macrovaluefind.h"
 #include "dataaccess/selectbuilder.h"
@@ -121,6 +121,7 @@ int expandChecked(QString &text, const std::function<QString(const QString &)> &
     int lookups = 0;
     qsizetype expectedSize = text.size();
     QString failure;
+    QString thrown;
     QString atFailure;
     try {
         ExpandMacrosInPlace(text, [&](const QString &token) {
@@ -131,13 +132,19 @@ int expandChecked(QString &text, const std::function<QString(const QString &)> &
             const auto [open, length] = firstToken(text);
             FUZZ_CHECK(open >= 0 && text.mid(open, length) == token, token);
             atFailure = text;
-            const QString value = lookup(token);
+            QString value;
+            try {
+                value = lookup(token);
+            } catch (const platform::core::Failure &error) {
+                thrown = error.message();
+                throw;
+            }
             expectedSize += value.size() - token.size();
             return value;
         });
     } catch (const platform::core::Failure &error) {
         failure = error.message();
-        FUZZ_CHECK(!failure.isEmpty(), QStringLiteral("a failure without a message"));
+        FUZZ_CHECK(failure == thrown, QStringLiteral("the lookup's failure \"%1\" came out as \"%2\"").arg(thrown, failure));
         FUZZ_CHECK(text == atFailure, QStringLiteral("the text moved past the failing token"));
         return lookups;
     }
