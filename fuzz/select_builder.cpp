@@ -58,7 +58,7 @@ Fields read(const uint8_t *data, size_t size)
     p.KLogTut = data[0] & 8;
     p.KTop = static_cast<int8_t>(data[1]);
     if (data[0] & 16)
-        p.KTop *= 0x1000001;   // reaches the large and the negative values too
+        p.KTop = qint32(quint32(p.KTop) * 0x1000001u);   // reaches the large and the negative values too
 
     const QStringList texts = fuzzing::text(data + 2, size - 2).split(QChar(u'\0'));
     QString *const fieldsInOrder[] = {&p.aWhere,  &p.KFrom,   &p.KWhere,  &p.KWKalici, &p.KWTab,  &p.KWCoklu,

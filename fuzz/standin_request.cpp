@@ -101,8 +101,12 @@ Result takeChecked(QByteArray &buffer, HttpRequest &request)
         FUZZ_CHECK(request.headers.size() <= RequestHeadParser::maxHeaders);
         FUZZ_CHECK(request.version == "HTTP/1.1" || request.version == "HTTP/1.0");
         FUZZ_CHECK(request.target.startsWith('/'));
-        const QByteArray line = request.method + ' ' + request.target + ' ' + request.version;
-        FUZZ_CHECK(from.startsWith(line + '\n') || from.startsWith(line + "\r\n"), QString::fromLatin1(line));
+        // The request line is the head's first line, without the CR before its LF.
+        const QByteArray head = from.left(end);
+        QByteArray first = head.left(head.contains('\n') ? head.indexOf('\n') : head.size());
+        if (first.endsWith('\r'))
+            first.chop(1);
+        FUZZ_CHECK(first == request.method + ' ' + request.target + ' ' + request.version, QString::fromLatin1(first));
         for (const auto &[name, value] : request.headers) {
             FUZZ_CHECK(!name.isEmpty() && !name.contains(':') && !name.contains(' '), QString::fromLatin1(name));
             FUZZ_CHECK(value == value.trimmed() && !value.contains('\n') && !value.contains('\r'));
