@@ -131,12 +131,12 @@ int expandChecked(QString &text, const std::function<QString(const QString &)> &
             FUZZ_CHECK(text.size() == expectedSize, QStringLiteral("the text changed between lookups"));
             const auto [open, length] = firstToken(text);
             FUZZ_CHECK(open >= 0 && text.mid(open, length) == token, token);
-            atFailure = text;
             QString value;
             try {
                 value = lookup(token);
             } catch (const platform::core::Failure &error) {
                 thrown = error.message();
+                atFailure = text;
                 throw;
             }
             expectedSize += value.size() - token.size();

@@ -59,9 +59,11 @@ void checkQuery(const QByteArray &target)
     FUZZ_CHECK(reread.items() == query.items(), QString::fromLatin1(again));
     const QString repeated = query.repeatedKey();
     if (repeated.isEmpty()) {
+        // An empty key sent twice cannot be told from none repeated: the answer is the key itself.
         for (qsizetype i = 0; i < query.items().size(); ++i) {
+            const QString &key = query.items()[i].first;
             for (qsizetype j = i + 1; j < query.items().size(); ++j)
-                FUZZ_CHECK(query.items()[i].first != query.items()[j].first, query.items()[i].first);
+                FUZZ_CHECK(key.isEmpty() || key != query.items()[j].first, key);
         }
     } else {
         FUZZ_CHECK(std::count_if(query.items().begin(), query.items().end(),
