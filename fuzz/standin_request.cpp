@@ -59,7 +59,7 @@ void checkQuery(const QByteArray &target)
     FUZZ_CHECK(reread.items() == query.items(), QString::fromLatin1(again));
     const QString repeated = query.repeatedKey();
     if (repeated.isEmpty()) {
-        // An empty key sent twice cannot be told from none repeated: the answer is the key itself.
+        // An empty key names nothing and is never reported.
         for (qsizetype i = 0; i < query.items().size(); ++i) {
             const QString &key = query.items()[i].first;
             for (qsizetype j = i + 1; j < query.items().size(); ++j)

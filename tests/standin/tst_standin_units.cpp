@@ -230,6 +230,8 @@ void StandinUnits::queryStrings_data()
                                                           << QString();
     QTest::newRow("repeated key") << QByteArray("/a?page=1&per_page=50&page=2")
                                   << QStringList{"page", "1", "per_page", "50", "page", "2"} << "page";
+    QTest::newRow("repeated key after a repeated empty one")
+        << QByteArray("/a?=1&=2&page=1&page=2") << QStringList{"", "1", "", "2", "page", "1", "page", "2"} << "page";
     QTest::newRow("no query") << QByteArray("/a") << QStringList{} << QString();
 }
 
