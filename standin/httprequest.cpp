@@ -68,7 +68,8 @@ RequestHeadParser::Result RequestHeadParser::take(QByteArray &buffer, HttpReques
         terminator = 2;
     }
     if (end < 0) {
-        if (buffer.size() > maxHeadBytes) {
+        // A head of maxHeadBytes may have come with part of its end only: wait for the rest of that end.
+        if (buffer.size() > maxHeadBytes + 3) {
             *error = QStringLiteral("request head larger than %1 bytes").arg(maxHeadBytes);
             return Result::TooLarge;
         }

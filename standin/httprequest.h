@@ -22,7 +22,8 @@ struct HttpRequest
 };
 
 // Reads one request head off the front of a connection's buffer. Reading is bounded: a head larger than
-// maxHeadBytes, or with more than maxHeaders lines, is refused, never buffered further.
+// maxHeadBytes, or with more than maxHeaders lines, is refused, never buffered further (a buffer waits for
+// more only while it holds at most maxHeadBytes and three bytes of the head's end).
 class RequestHeadParser
 {
 public:

@@ -54,6 +54,9 @@ QString QueryString::repeatedKey() const
 {
     QSet<QString> seen;
     for (const auto &item : m_items) {
+        // An empty key names nothing, and its answer would read as "none repeated" and hide the keys after it.
+        if (item.first.isEmpty())
+            continue;
         if (seen.contains(item.first))
             return item.first;
         seen.insert(item.first);

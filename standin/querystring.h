@@ -19,7 +19,7 @@ public:
     bool has(const QString &key) const;
     // The first value sent for the key; a null string when the key is absent.
     QString value(const QString &key) const;
-    // The first key that was sent more than once, or an empty string.
+    // The first key other than the empty one that was sent more than once, or an empty string.
     QString repeatedKey() const;
     const QList<QPair<QString, QString>> &items() const { return m_items; }
 

@@ -1,4 +1,5 @@
-// The stand-in's parts that need no server: the catalogue, fault rules, queries, bodies, pictures, FLV files.
+// The stand-in's parts that need no server: the catalogue, fault rules, request heads, queries, bodies, pictures,
+// FLV files.
 
 #include "gunzip.h"
 
@@ -7,6 +8,7 @@
 #include "standin/faultrule.h"
 #include "standin/flvfile.h"
 #include "standin/gzipbody.h"
+#include "standin/httprequest.h"
 #include "standin/querystring.h"
 #include "standin/syntheticbody.h"
 #include "standin/thumbnail.h"
@@ -17,6 +19,7 @@
 using namespace standin;
 
 Q_DECLARE_METATYPE(FaultKind)
+Q_DECLARE_METATYPE(RequestHeadParser::Result)
 
 namespace {
 
@@ -39,6 +42,8 @@ private slots:
     void tagSearch();
     void faultRules_data();
     void faultRules();
+    void requestHeadEndingInPieces_data();
+    void requestHeadEndingInPieces();
     void queryStrings_data();
     void queryStrings();
     void storedGzipFraming_data();
@@ -172,6 +177,49 @@ void StandinUnits::faultRules()
     QVERIFY(!matches(notMatching));
 }
 
+void StandinUnits::requestHeadEndingInPieces_data()
+{
+    QTest::addColumn<int>("over");         // bytes of head beyond maxHeadBytes
+    QTest::addColumn<QByteArray>("end");   // the blank line that ends the head
+    QTest::addColumn<int>("arrived");      // how much of it comes with the head
+    QTest::addColumn<RequestHeadParser::Result>("result");
+
+    using R = RequestHeadParser::Result;
+    QTest::newRow("largest head, CR of its end with it") << 0 << QByteArray("\r\n\r\n") << 1 << R::Complete;
+    QTest::newRow("largest head, CR LF of its end with it") << 0 << QByteArray("\r\n\r\n") << 2 << R::Complete;
+    QTest::newRow("largest head, CR LF CR of its end with it") << 0 << QByteArray("\r\n\r\n") << 3 << R::Complete;
+    QTest::newRow("largest head, one LF of a bare end with it") << 0 << QByteArray("\n\n") << 1 << R::Complete;
+    QTest::newRow("one byte larger, refused as it ends") << 1 << QByteArray("\r\n\r\n") << 1 << R::TooLarge;
+}
+
+// A head of the largest size is taken however its end arrives: the connection appends what the socket has,
+// so a head's end may come split over two reads.
+void StandinUnits::requestHeadEndingInPieces()
+{
+    QFETCH(int, over);
+    QFETCH(QByteArray, end);
+    QFETCH(int, arrived);
+    QFETCH(RequestHeadParser::Result, result);
+
+    const QByteArray start = "GET /a HTTP/1.1\r\nX-Pad: ";
+    const QByteArray head = start + QByteArray(RequestHeadParser::maxHeadBytes + over - start.size(), 'p');
+    const QByteArray next = "GET /b HTTP/1.1\r\n";
+    QByteArray buffer = head + end.left(arrived);
+    HttpRequest request;
+    QString error;
+    QCOMPARE(RequestHeadParser::take(buffer, request, &error), RequestHeadParser::Result::NeedMore);
+
+    buffer += end.mid(arrived) + next;
+    QCOMPARE(RequestHeadParser::take(buffer, request, &error), result);
+    if (result == RequestHeadParser::Result::Complete) {
+        QCOMPARE(request.target, QByteArray("/a"));
+        QCOMPARE(request.header("X-Pad").size(), head.size() - start.size());
+        QCOMPARE(buffer, next);
+    } else {
+        QVERIFY(!error.isEmpty());
+    }
+}
+
 void StandinUnits::queryStrings_data()
 {
     QTest::addColumn<QByteArray>("target");
@@ -188,6 +236,8 @@ void StandinUnits::queryStrings_data()
                                                           << QString();
     QTest::newRow("repeated key") << QByteArray("/a?page=1&per_page=50&page=2")
                                   << QStringList{"page", "1", "per_page", "50", "page", "2"} << "page";
+    QTest::newRow("repeated key after a repeated empty one")
+        << QByteArray("/a?=1&=2&page=1&page=2") << QStringList{"", "1", "", "2", "page", "1", "page", "2"} << "page";
     QTest::newRow("no query") << QByteArray("/a") << QStringList{} << QString();
 }
 
