@@ -63,8 +63,8 @@ const char *const titleForms[] = {
     "Futbol golleri %1 (2006)",
     "مرحبا بالعالم %1",
     "Komik video %1 :-) <3 & ]]> son",
-    "Çok uzun bir başlık %1: uzun uzun uzun uzun uzun uzun uzun uzun uzun uzun uzun uzun uzun uzun uzun uzun "
-    "uzun uzun uzun uzun",
+    ("Çok uzun bir başlık %1: uzun uzun uzun uzun uzun uzun uzun uzun uzun uzun uzun uzun uzun uzun uzun uzun "
+     "uzun uzun uzun uzun"),
 };
 
 const char *const tagWords[] = {"müzik", "music", "çiçek", "istanbul", "komedi", "comedy", "futbol", "dans",
