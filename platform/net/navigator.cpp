@@ -37,9 +37,11 @@ Navigator::~Navigator()
 void Navigator::navigate(const QString &url)
 {
     drop();
+    m_timeout.stop(); // the whole navigation, redirects included, has its own time
     const quint64 serial = ++m_serial;
     m_status = 0;
     m_errorText.clear();
+    m_redirects = 0;
     setLocation(url);
     setState(ReadyState::Loading);
 
@@ -53,19 +55,44 @@ void Navigator::navigate(const QString &url)
         return;
     }
 
+    request(address);
+}
+
+void Navigator::request(const QUrl &address)
+{
     QNetworkRequest request(address);
     request.setRawHeader("Accept-Encoding", "identity");
     if (!m_userAgent.isEmpty())
         request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(m_maxRedirects);
+    // Redirects are followed here, at their head: whatever becomes of a redirect's body, it has already said
+    // where to go.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     m_reply = m_manager->get(request);
-    connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl &target) { setLocation(addressText(target)); });
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &Navigator::onHead);
     connect(m_reply, &QNetworkReply::finished, this, &Navigator::onFinished);
-    if (m_timeoutMs > 0)
+    if (m_timeoutMs > 0 && !m_timeout.isActive())
         m_timeout.start(m_timeoutMs);
+}
+
+bool Navigator::followRedirect(const QNetworkReply &reply)
+{
+    if (!isFollowedRedirect(reply))
+        return false;
+    m_status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QUrl from = reply.url();
+    const QUrl target = from.resolved(QUrl::fromEncoded(reply.rawHeader("Location")));
+    drop();
+    if (++m_redirects > m_maxRedirects) {
+        complete(QStringLiteral("Too many redirects"));
+    } else if (!isWebUrl(target) || (from.scheme() == u"https" && target.scheme() != u"https")) {
+        // As a browser would: never from the web to elsewhere, never from a secure address to a plain one.
+        complete(QStringLiteral("Refused redirect to %1").arg(addressText(target)));
+    } else {
+        setLocation(addressText(target));
+        request(target);
+    }
+    return true;
 }
 
 void Navigator::stop()
@@ -78,8 +105,8 @@ void Navigator::stop()
 
 void Navigator::onHead()
 {
-    if (!m_reply || isFollowedRedirect(*m_reply))
-        return; // the manager follows it, or fails it in finished()
+    if (!m_reply || followRedirect(*m_reply))
+        return;
     m_status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     setLocation(addressText(m_reply->url()));
     drop(); // the page itself is not wanted
@@ -88,14 +115,14 @@ void Navigator::onHead()
 
 void Navigator::onFinished()
 {
-    if (!m_reply)
+    if (!m_reply || followRedirect(*m_reply))
         return;
     QNetworkReply &reply = *m_reply;
     m_status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     setLocation(addressText(reply.url()));
     QString error;
     // An answer with an error status is still where the navigation ended; only a missing answer is a failure.
-    if (reply.error() != QNetworkReply::NoError && (m_status == 0 || isFollowedRedirect(reply)))
+    if (reply.error() != QNetworkReply::NoError && m_status == 0)
         error = reply.errorString();
     drop();
     complete(error);
@@ -110,7 +137,6 @@ void Navigator::complete(const QString &errorText)
 
 void Navigator::drop()
 {
-    m_timeout.stop();
     if (!m_reply)
         return;
     discardReply(std::exchange(m_reply, nullptr), this);

@@ -57,9 +57,12 @@ private:
     void setState(ReadyState state);
     void setLocation(const QString &url);
     void complete(const QString &errorText);
+    void request(const QUrl &address);
+    // Follows a redirect answer (or refuses it, completing the navigation); false for any other answer.
+    bool followRedirect(const QNetworkReply &reply);
     void onHead();
     void onFinished();
-    void drop();
+    void drop(); // the running request, nothing of it reported afterwards
 
     QNetworkAccessManager *m_manager;
     QPointer<QNetworkReply> m_reply;
@@ -71,6 +74,7 @@ private:
     QByteArray m_userAgent;
     int m_timeoutMs = 30000;
     int m_maxRedirects = 20;
+    int m_redirects = 0; // followed in the running navigation
     quint64 m_serial = 0; // tells a navigation's posted failure from a later navigation's
 };
 

@@ -394,7 +394,7 @@ void TestFaultMatrix::cell_data()
     const QRegularExpression closed = exactly(QStringLiteral("Connection closed."));
     QTest::newRow("player redirect / status 500") << player << "status:500@/v/*" << noValue << noFile;
     QTest::newRow("player redirect / status 404") << player << "status:404@/v/*" << noValue << noFile;
-    // A redirect whose head came whole holds all the navigation needs; see cell() for why its outcome is not checked.
+    // A redirect whose head came whole holds all the navigation needs.
     QTest::newRow("player redirect / cut body") << player << "cut@/v/*" << nothing() << whole;
     QTest::newRow("player redirect / slow body") << player << "slow:300@/v/*" << nothing() << whole;
     QTest::newRow("player redirect / empty body") << player << "empty@/v/*" << noValue << noFile;
@@ -435,24 +435,16 @@ void TestFaultMatrix::cell()
     probe.watch([&] { run(request); });
     QVERIFY(finishes());
 
-    // (1) exactly its message, or none, and what shows of the result. The network layer follows a redirect whose
-    // body is cut when it reads the head before it sees the close, and fails it with "Connection closed." when it
-    // sees the close first: which one wins depends on the machine's load, so that cell checks (2) to (4) only.
-    const bool navigatorRace = request == Request::PlayerRedirect && rule->kind == standin::FaultKind::CutBody;
+    // (1) exactly its message, or none, and what shows of the result.
     const QStringList errors = f->boxes.errors();
-    if (navigatorRace) {
-        QVERIFY2(errors.isEmpty() || errors == QStringList{QStringLiteral("Connection closed.")},
-                 qPrintable(errors.join('|')));
-        QCOMPARE(shown(request), errors.isEmpty() ? complete(request) : noFile);
-    } else if (message.pattern().isEmpty()) {
+    if (message.pattern().isEmpty()) {
         QVERIFY2(f->boxes.boxes.isEmpty(), qPrintable(errors.join('|')));
     } else {
         QCOMPARE(errors.size(), 1);
         QVERIFY2(message.match(errors[0]).hasMatch(), qPrintable(errors[0]));
         QCOMPARE(f->boxes.boxes.size(), 1);
     }
-    if (!navigatorRace)
-        QCOMPARE(shown(request), partial == whole ? complete(request) : partial);
+    QCOMPARE(shown(request), partial == whole ? complete(request) : partial);
     if (downloads && shown(request) == complete(request)) {
         QFile file(savedPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -491,8 +483,6 @@ void TestFaultMatrix::cell()
     QVERIFY2(f->boxes.boxes.isEmpty(), qPrintable(f->boxes.errors().join('|')));
     QCOMPARE(shown(request), complete(request));
     verifyNoAnswerFileLeft();
-    if (navigatorRace)
-        QSKIP("A cut redirect ends by the network layer's timing; following it always is still to be done");
 }
 
 QTEST_MAIN(TestFaultMatrix)

@@ -52,6 +52,10 @@ private slots:
         server->setAnswer("/hop", ScriptedServer::redirect("/hop2"));
         server->setAnswer("/hop2", ScriptedServer::redirect("/ok?video_id=A&t=TOKEN&x=1"));
         server->setAnswer("/loop", ScriptedServer::redirect("/loop"));
+        // A redirect whose head came whole and whose body was cut off: the head is all a navigation needs.
+        server->setAnswer("/cuthop", ScriptedServer::closing("HTTP/1.1 302 Found\r\nLocation: /ok\r\n"
+                                                             "Content-Length: 1000\r\n\r\nMoved"));
+        server->setAnswer("/downgrade", ScriptedServer::redirect("ftp://127.0.0.1/file"));
         server->setAnswer("/silent", ScriptedServer::silence());
         // A head that promises far more body than ever comes.
         server->setAnswer("/endless", {"HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\nfirst bytes"});
@@ -130,6 +134,8 @@ void TestNavigator::outcomes_data()
     QTest::newRow("404 is where it ended") << "/missing" << 404 << false << "";
     QTest::newRow("refused connection") << refused << 0 << true << refused;
     QTest::newRow("redirect loop") << "/loop" << 302 << true << "";
+    QTest::newRow("redirect with its body cut") << "/cuthop" << 200 << false << "/ok";
+    QTest::newRow("redirect away from the web") << "/downgrade" << 302 << true << "";
     QTest::newRow("not http") << "ftp://127.0.0.1/file" << 0 << true << "ftp://127.0.0.1/file";
     QTest::newRow("empty address") << "" << 0 << true << "";
 }
@@ -142,8 +148,8 @@ void TestNavigator::outcomes()
     QFETCH(QString, location);
     if (url.startsWith(u'/'))
         url.prepend(server->base());
-    if (location.isEmpty() && url.startsWith(u'/'))
-        location = url;
+    if (location.startsWith(u'/'))
+        location.prepend(server->base());
 
     Navigator navigator;
     navigator.setMaxRedirects(5);
