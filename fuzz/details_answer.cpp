@@ -14,7 +14,6 @@
 #include "fuzz/support/fuzzcheck.h"
 #include "fuzz/support/fuzzinput.h"
 #include "fuzz/support/referencedom.h"
-#include "platform/core/failure.h"
 #include "platform/xml/xmldocument.h"
 
 using namespace client::service;
@@ -132,16 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     road.downloader.setBody(DetailsUrl, body);
 
     KeptComments target;
-    std::optional<QString> failure;
-    try {
+    const std::optional<QString> failure = fuzzing::failureOf([&] {
         CommentsRequest(context).run(DetailsUrl, target);
-    } catch (const platform::core::Failure &error) {
-        failure = error.message();
-        FUZZ_CHECK(!failure->isEmpty(), QStringLiteral("a failure without a message"));
-    }
-
-    FUZZ_CHECK(road.leftovers().isEmpty(), road.leftovers().join(u", "));
-    FUZZ_CHECK(!road.document.active());
+    });
+    fuzzing::verifyRequestEnd(road);
     FUZZ_CHECK(!road.stopFlag);
     FUZZ_CHECK(road.downloader.urls() == QStringList{DetailsUrl}, road.downloader.urls().join(u", "));
     FUZZ_CHECK(target.calls.value(0) == u"clear", target.calls.join(u" | "));

@@ -12,7 +12,6 @@
 #include "fuzz/support/fuzzcheck.h"
 #include "fuzz/support/fuzzinput.h"
 #include "fuzz/support/referencedom.h"
-#include "platform/core/failure.h"
 
 using namespace client::service;
 using fuzzing::referenceChild;
@@ -113,16 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString input = fuzzing::text(data, size);
     checkCuts(input, input);
 
-    bool failed = false;
-    try {
+    const bool failed = fuzzing::failureOf([&] {
         FeedRequest(road.context).run(FeedUrl);
-    } catch (const platform::core::Failure &error) {
-        failed = true;
-        FUZZ_CHECK(!error.message().isEmpty(), QStringLiteral("a failure without a message"));
-    }
-
-    FUZZ_CHECK(road.leftovers().isEmpty(), road.leftovers().join(u", "));
-    FUZZ_CHECK(!road.document.active());
+    }).has_value();
+    fuzzing::verifyRequestEnd(road);
     FUZZ_CHECK(road.listMode == 0, QString::number(road.listMode));
     FUZZ_CHECK(road.target.running == QList<bool>({true, false}), QStringLiteral("\"Search\" not put back"));
 

@@ -13,7 +13,6 @@
 #include "fuzz/support/fuzzcheck.h"
 #include "fuzz/support/fuzzinput.h"
 #include "fuzz/support/referencedom.h"
-#include "platform/core/failure.h"
 #include "platform/xml/xmldocument.h"
 
 using namespace client::service;
@@ -93,16 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkReadBack(fuzzing::text(data, size));
 
     QStringList lines;
-    std::optional<QString> failure;
-    try {
+    const std::optional<QString> failure = fuzzing::failureOf([&] {
         FriendsRequest(road.context).run(FriendsUrl, [&](const QString &line) { lines.append(line); });
-    } catch (const platform::core::Failure &error) {
-        failure = error.message();
-        FUZZ_CHECK(!failure->isEmpty(), QStringLiteral("a failure without a message"));
-    }
-
-    FUZZ_CHECK(road.leftovers().isEmpty(), road.leftovers().join(u", "));
-    FUZZ_CHECK(!road.document.active());
+    });
+    fuzzing::verifyRequestEnd(road);
     FUZZ_CHECK(!road.stopFlag);
     FUZZ_CHECK(road.listMode == 2, QString::number(road.listMode));
     FUZZ_CHECK(road.target.running.isEmpty(), QStringLiteral("Search/Stop touched"));

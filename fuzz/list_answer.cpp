@@ -7,7 +7,6 @@
 #include "fuzz/support/fillroad.h"
 #include "fuzz/support/fuzzcheck.h"
 #include "fuzz/support/fuzzinput.h"
-#include "platform/core/failure.h"
 
 using namespace client::service;
 
@@ -25,16 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Only the first page answers: a request that goes on to the second ends in "Internet Connection Problem!".
     road.downloader.setBody(pagedUrl(RequestUrl, 1), fuzzing::bytes(data, size));
 
-    QString failure;
-    try {
+    const QString failure = fuzzing::failureOf([&] {
         ListRequest(road.context, ListRequest::Paging::Paged).run(RequestUrl);
-    } catch (const platform::core::Failure &error) {
-        failure = error.message();
-        FUZZ_CHECK(!failure.isEmpty(), QStringLiteral("a failure without a message"));
-    }
-
-    FUZZ_CHECK(road.leftovers().isEmpty(), road.leftovers().join(u", "));
-    FUZZ_CHECK(!road.document.active());
+    }).value_or(QString());
+    fuzzing::verifyRequestEnd(road);
     FUZZ_CHECK(!road.target.running.isEmpty() && !road.target.running.constLast(),
                QStringLiteral("\"Search\" not put back"));
 

@@ -10,7 +10,6 @@
 #include "fuzz/support/fuzzcheck.h"
 #include "fuzz/support/fuzzinput.h"
 #include "fuzz/support/referencedom.h"
-#include "platform/core/failure.h"
 #include "platform/xml/xmldocument.h"
 
 #include <QFile>
@@ -83,20 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     road.downloader.setBody(ProfileUrl, body);
 
     QList<Profile> shown;
-    std::optional<QString> failure;
-    try {
+    const std::optional<QString> failure = fuzzing::failureOf([&] {
         ProfileRequest(context).run(ProfileUrl, [&](const Profile &profile) {
             FUZZ_CHECK(QFile::exists(answerFile) && road.document.active(),
                        QStringLiteral("the answer let go while its profile is shown"));
             shown.append(profile);
         });
-    } catch (const platform::core::Failure &error) {
-        failure = error.message();
-        FUZZ_CHECK(!failure->isEmpty(), QStringLiteral("a failure without a message"));
-    }
-
-    FUZZ_CHECK(road.leftovers().isEmpty(), road.leftovers().join(u", "));
-    FUZZ_CHECK(!road.document.active());
+    });
+    fuzzing::verifyRequestEnd(road);
     FUZZ_CHECK(!road.stopFlag);
     FUZZ_CHECK(road.downloader.urls() == QStringList{ProfileUrl}, road.downloader.urls().join(u", "));
     FUZZ_CHECK(shown.size() <= 1, QString::number(shown.size()));

@@ -1,5 +1,8 @@
 #include "fuzz/support/fillroad.h"
 
+#include "fuzz/support/fuzzcheck.h"
+#include "platform/core/failure.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -47,6 +50,23 @@ void FillRoad::reset()
     target.reset();
     downloader.clear();
     stopFlag = false;
+}
+
+std::optional<QString> failureOf(const std::function<void()> &request)
+{
+    try {
+        request();
+    } catch (const platform::core::Failure &error) {
+        FUZZ_CHECK(!error.message().isEmpty(), QStringLiteral("a failure without a message"));
+        return error.message();
+    }
+    return std::nullopt;
+}
+
+void verifyRequestEnd(const FillRoad &road)
+{
+    FUZZ_CHECK(road.leftovers().isEmpty(), road.leftovers().join(u", "));
+    FUZZ_CHECK(!road.document.active());
 }
 
 } // namespace fuzzing

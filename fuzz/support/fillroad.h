@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <optional>
+
 namespace fuzzing {
 
 // A fill target that keeps what the fills hand it.
@@ -71,5 +74,13 @@ struct FillRoad
     AnswerBodies downloader;
     const client::service::ScopedFileDownloader installed{downloader};
 };
+
+// Runs one of the program's requests and hands back the message it failed with, when it failed: a failure
+// always carries one.
+std::optional<QString> failureOf(const std::function<void()> &request);
+
+// What a request leaves however it ended: no answer file nor any other file in the program folder, the
+// document closed.
+void verifyRequestEnd(const FillRoad &road);
 
 } // namespace fuzzing
