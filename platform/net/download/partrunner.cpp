@@ -65,6 +65,9 @@ QString statusText(const Answer &answer)
 PartRunner::PartRunner(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
 {
     m_stall.setSingleShot(true);
+    // A coarse timer may fire a twentieth early: the try would end before TimeOut passed without a byte, and
+    // its message would say otherwise.
+    m_stall.setTimerType(Qt::PreciseTimer);
     connect(&m_stall, &QTimer::timeout, this,
             [this] { failTry(QStringLiteral("No data came for %1 ms").arg(m_job.settings.timeOut)); });
     m_retry.setSingleShot(true);
