@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -545,7 +546,15 @@ void TestDownload::teardownJustAfterStart()
             if (round % 2)
                 QThread::usleep(round % 7 * 100); // at every step of the session's start, in turn
         }
-        QCOMPARE(filesIn(folder.path()), QStringList());
+        // A transfer that ended before its teardown (the pause may last long on a loaded machine) leaves its
+        // whole file; any other leaves nothing, no temporary file above all.
+        const QStringList left = filesIn(folder.path());
+        if (left == QStringList{QStringLiteral("clip.flv")}) {
+            QCOMPARE(QFileInfo(target()).size(), qint64(4 * 1024 * 1024));
+            QVERIFY(QFile::remove(target()));
+        } else {
+            QCOMPARE(left.join(QStringLiteral(", ")), QString());
+        }
     }
 }
 
