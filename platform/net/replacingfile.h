@@ -10,9 +10,19 @@ namespace platform::net {
 // committed; dropped without a commit, it leaves the target as it was and removes itself. Unlike QSaveFile it
 // does not force the data to disk: an answer or a thumbnail must be whole or absent, not durable, and a sync per
 // thumbnail would cost more than the transfer itself.
+//
+// The temporary name is fixed by the target, ".NAME.part" beside a target NAME, so that what a killed process
+// left there is found by the next transfer of the same target, which removes it. The file is held under an
+// advisory lock (flock) for as long as it is written, which tells a live writer's file from a dead one's: a
+// locked file is never removed, and a transfer that finds one takes the next free name of the series
+// ".NAME.1.part", ".NAME.2.part" and so on, so that transfers of one target, in one process or several, never
+// write into one another's file. Opening also removes dead files further along the series, up to the first name
+// that is free.
 class ReplacingFile
 {
 public:
+    static constexpr int maxSlots = 16; // names of the series tried before open() gives up
+
     explicit ReplacingFile(const QString &target);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile &) = delete;
@@ -29,6 +39,9 @@ public:
     QString errorString() const { return m_error; }
     // Where the file is written until it is committed.
     QString temporaryName() const { return m_temporary; }
+
+    // The temporary name of target in the given place of the series (0: the first one tried).
+    static QString temporaryNameOf(const QString &target, int slot = 0);
 
 private:
     QString m_target;
