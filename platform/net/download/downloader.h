@@ -73,7 +73,7 @@ public:
     bool isBusy() const { return m_busy; }
 
     Status status() const { return m_status; }
-    // Why the last transfer failed; empty otherwise.
+    // Why the last transfer failed, in words for the user (see reasons.h); empty otherwise, and from the next start.
     QString errorText() const { return m_errorText; }
     qint64 bytesProceed() const { return m_done; }
     qint64 totalBytes() const { return m_total; } // -1 while not known
@@ -83,6 +83,8 @@ signals:
     // run alike.
     void progress(qint64 bytesProceed, qint64 totalBytes);
     void statusChanged(platform::net::download::Status status);
+    // Before the status it comes with: Failed, or Process when a start clears it.
+    void errorTextChanged(const QString &errorText);
     void busyChanged(bool busy);
 
 private:
@@ -92,6 +94,7 @@ private:
     void endTransfer(Status status, const QString &errorText);
     void joinThreads();
     void setStatus(Status status);
+    void setErrorText(const QString &errorText);
     [[noreturn]] void refuse(const QString &errorText);
 
     Settings m_settings;
