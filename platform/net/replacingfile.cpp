@@ -1,5 +1,6 @@
 #include "platform/net/replacingfile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -81,7 +82,8 @@ ReplacingFile::~ReplacingFile()
     // Removed while still locked: once unlocked, the name may be another transfer's at any moment.
     if (!m_temporary.isEmpty())
         ::unlink(QFile::encodeName(m_temporary).constData());
-    m_file.close();
+    if (m_handle >= 0)
+        ::close(m_handle);
 }
 
 QString ReplacingFile::temporaryNameOf(const QString &target, int slot)
@@ -120,13 +122,7 @@ bool ReplacingFile::open()
                 continue;
             }
             m_temporary = name;
-            if (!m_file.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-                m_error = m_file.errorString();
-                ::unlink(path.constData());
-                m_temporary.clear();
-                ::close(handle);
-                return false;
-            }
+            m_handle = handle;
             // A transfer killed while another of this target ran may have left its file further along.
             for (int next = slot + 1; next < maxSlots; ++next) {
                 if (clearDead(QFile::encodeName(temporaryNameOf(m_target, next))) == Found::Free)
@@ -141,21 +137,33 @@ bool ReplacingFile::open()
 
 bool ReplacingFile::write(QByteArrayView bytes)
 {
-    if (!m_failed && m_file.write(bytes.data(), bytes.size()) != bytes.size())
-        m_failed = true;
+    const char *data = bytes.data();
+    qsizetype left = bytes.size();
+    while (!m_failed && left > 0) {
+        const ssize_t written = m_handle >= 0 ? ::write(m_handle, data, size_t(left)) : -1;
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            m_failed = true;
+            break;
+        }
+        data += written;
+        left -= written;
+    }
     return !m_failed;
 }
 
 bool ReplacingFile::commit()
 {
-    if (m_failed || !m_file.isOpen() || !m_file.flush())
+    if (m_failed || m_handle < 0 || m_temporary.isEmpty())
         return false;
     // rename(2) replaces an existing target in one step, which QFile::rename refuses to do. Renamed while still
     // locked, as it is removed.
     if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
         return false;
     m_temporary.clear();
-    m_file.close();
+    ::close(m_handle);
+    m_handle = -1;
     return true;
 }
 

@@ -226,6 +226,8 @@ void TestDownloadUnits::gunzipBoundsTheDecodedSize()
         QCOMPARE(handedOn, plain.size());
         return;
     }
+    qInfo("%lld bytes encoded, %lld decoded: %lld handed on before it failed", qint64(encoded.size()),
+          qint64(plain.size()), handedOn);
     QCOMPARE(result.errorText, QStringLiteral("The compressed file decodes to more than 20 times its size"));
     QVERIFY2(handedOn <= qMax(decodedFloorBytes, maxDecodedRatio * encoded.size()), qPrintable(QString::number(handedOn)));
 }

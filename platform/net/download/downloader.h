@@ -23,9 +23,12 @@ class TransferState;
 // body is fetched as ThreadCount ranges on as many threads at once, each written at its own offset; otherwise
 // as one stream. A try that fails for the connection's sake is made again after ReconnectAfter, resumed with a
 // range where the server serves them; TimeOut is the time without a byte after which a try is given up, never
-// a limit on a whole transfer. A gzip-encoded body is decoded into the file. An answer other than 2xx fails the
-// transfer, and its body is never written. The bytes go to a temporary file beside the target, which replaces
-// the target only when the transfer has succeeded: nothing incomplete is ever found under the target's name.
+// a limit on a whole transfer. A gzip-encoded body is decoded into the file, and fails when it decodes to far more
+// than it came in (gunzipfile.h). An answer other than 2xx fails the transfer, and its body is never written. The
+// bytes go to a temporary file beside the target, which replaces the target only when the transfer has succeeded:
+// nothing incomplete is ever found under the target's name. That file takes the disk of the bytes that arrived,
+// never more: a declared length is not reserved, but one that does not fit fails the transfer before its first
+// byte.
 //
 // One transfer runs at a time. Settings changed while it runs apply to the next one.
 class Downloader : public QObject
