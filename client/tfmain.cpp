@@ -17,6 +17,7 @@
 #include "platform/ui/barbutton.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/download/progressbar.h"
+#include "platform/ui/download/statustext.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/glyphbutton.h"
 #include "platform/ui/guard.h"
@@ -109,6 +110,7 @@ TfMain::TfMain(const service::ClientSettings &settings, const QString &appPath, 
     Down1 = new platform::net::download::Downloader(this);
     Down1->setObjectName(QStringLiteral("Down1"));
     clProgressBar1->setInternetControl(Down1);
+    lbdownstatus->setInternetControl(Down1);
 
     tfav.setConnection(&DB);
     tfav.setCommandText(QStringLiteral("SELECT  * FROM [FAVORITES]"));
@@ -260,6 +262,9 @@ void TfMain::createBars()
     clProgressBar1->setFixedSize(164, 19);
     clProgressBar1->setProgressSplit(50);
     bottom->addControl(clProgressBar1);
+    lbdownstatus = new platform::ui::download::StatusText(bottom);
+    lbdownstatus->setObjectName(QStringLiteral("lbdownstatus"));
+    bottom->addControl(lbdownstatus);
     bottom->addButton(QString(), QString(), QString());
 }
 

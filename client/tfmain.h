@@ -27,6 +27,7 @@ class ListView;
 }
 namespace platform::ui::download {
 class ProgressBar;
+class StatusText;
 }
 namespace platform::net {
 class Navigator;
@@ -127,6 +128,7 @@ public:
     platform::ui::BarButton *dxBarButton31 = nullptr;
     platform::ui::ProgressItem *pb = nullptr;
     platform::ui::download::ProgressBar *clProgressBar1 = nullptr;
+    platform::ui::download::StatusText *lbdownstatus = nullptr; // why the last download failed
 
     // The result list and the details panel.
     platform::ui::listview::ListView *lv = nullptr;

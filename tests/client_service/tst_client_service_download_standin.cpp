@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
@@ -57,6 +58,8 @@ private slots:
     void savesTheServedBytes_data();
     void savesTheServedBytes();
     void errorAnswerSavesNothing();
+    void failureReasonBesideTheBar_data();
+    void failureReasonBesideTheBar();
     void noDownloadValueStartsNothing();
     void noSelection();
     void cancelledSaveLeavesTheRunningDownload();
@@ -193,6 +196,52 @@ void TestDownloadStandin::errorAnswerSavesNothing()
     QCOMPARE(w.clProgressBar1->status(), Status::Failed);
     QCOMPARE(QDir(folder().path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(errors(), QString()); // the bar tells it, as it tells every end of a transfer
+}
+
+void TestDownloadStandin::failureReasonBesideTheBar_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<qint64>("videoSize");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("404") << "status:404@/get_video" << qint64(0) << "The service answered 404";
+    QTest::newRow("no room") << "" << (qint64(1) << 59) << "There is no room for the file";
+}
+
+// A failed download keeps the bar red and says why beside it, on the bottom bar, and in the bar's tooltip, until
+// the next download starts.
+void TestDownloadStandin::failureReasonBesideTheBar()
+{
+    QFETCH(QString, fault);
+    QFETCH(qint64, videoSize);
+    QFETCH(QString, reason);
+    if (!fault.isEmpty())
+        server->addFault(*standin::FaultRule::parse(fault));
+    server->setVideoSize(videoSize);
+    TfMain &w = f->window();
+    auto *text = w.findChild<QLabel *>(QStringLiteral("lbdownstatus"));
+    QVERIFY(text);
+    QCOMPARE(text->textFormat(), Qt::PlainText);
+    QCOMPARE(text->text(), QString());
+
+    select(1);
+    download(file("clip.flv"));
+    QVERIFY(finishes());
+    QCOMPARE(w.clProgressBar1->status(), Status::Failed);
+    QCOMPARE(text->text(), reason);
+    QCOMPARE(w.clProgressBar1->toolTip(), reason);
+    QCOMPARE(errors(), QString()); // no message box: the bar and its text tell it
+
+    server->clearFaults();
+    server->setVideoSize(0);
+    select(2);
+    download(file("clip.flv")); // returns once the download is started
+    QVERIFY(w.Down1->isBusy());
+    QCOMPARE(text->text(), QString());
+    QCOMPARE(w.clProgressBar1->toolTip(), QString());
+    QVERIFY(finishes());
+    QCOMPARE(w.Down1->status(), Status::Success);
+    QCOMPARE(text->text(), QString());
 }
 
 // A player page that ends on an address without "&t=" gives no value: the command says so and starts nothing,

@@ -647,7 +647,7 @@ void ClientStartupTest::barsRowsAndItems()
         {"RSS", Qt::TopToolBarArea, true, true, {"Help", "dxBarButton26", "btnflv", "btnHistory", "Videos"}},
         {"Other", Qt::TopToolBarArea, false, true, {"cxuser", "Extra", "RSS", "View Type"}},
         {"Friend", Qt::TopToolBarArea, true, false, {"cxFriend", "dxBarButton31"}},
-        {"Bottom", Qt::BottomToolBarArea, false, true, {"pb", "Double Click to View Videos", "clProgressBar1", ""}},
+        {"Bottom", Qt::BottomToolBarArea, false, true, {"pb", "Double Click to View Videos", "clProgressBar1", "lbdownstatus", ""}},
     };
     QCOMPARE(window->Bar1->count(), expected.size());
     window->show();

@@ -3,6 +3,7 @@
 #include "platform/core/failure.h"
 #include "platform/net/download/downloader.h"
 #include "platform/ui/loop/messageloop.h"
+#include "standin/gzipbody.h"
 #include "standin/standinserver.h"
 #include "standin/syntheticbody.h"
 #include "tests/support/closedport.h"
@@ -14,10 +15,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <sys/stat.h>
 
 using platform::net::download::Downloader;
 using platform::net::download::Status;
@@ -63,6 +67,42 @@ QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// The disk a file takes, holes not counted.
+qint64 allocatedBytes(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return qint64(status.st_blocks) * 512;
+}
+
+// The hidden file in the folder (a transfer's temporary file) once it holds at least `bytes`; empty until then.
+QString hiddenFileHolding(const QString &folder, qint64 bytes)
+{
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        const QFileInfo file(QDir(folder).filePath(name));
+        if (name.startsWith(u'.') && file.size() >= bytes)
+            return file.filePath();
+    }
+    return {};
+}
+
+// The first bytes of a file.
+QByteArray startOf(const QString &path, qint64 bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
+}
+
+// A 200 that declares a length and sends the first bytes of it, and then nothing while the connection stays.
+testsupport::ScriptedServer::Answer declaring(qint64 length, const QByteArray &first, const QByteArray &headers = {})
+{
+    return {"HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(length) + "\r\n" + headers + "\r\n" + first};
+}
+
+constexpr qint64 DeclaredLength = 2500LL * 1000 * 1000; // 2.5 GB
+constexpr qint64 BeyondAnyDisk = qint64(1) << 59;       // 512 PiB
 
 } // namespace
 
@@ -115,6 +155,12 @@ private slots:
     void localFileWithinLocalFolder();
     void reportsReachTheDownloadersThread();
     void nextStartFromTheEndReport();
+    void declaredLengthIsNotReserved();
+    void killedTransferLeavesItsFileToTheNext();
+    void noRoomFailsAtOnce_data();
+    void noRoomFailsAtOnce();
+    void gzipBombFailsAndKeepsTheTarget_data();
+    void gzipBombFailsAndKeepsTheTarget();
 
 private:
     QString videoUrl(int index, const QString &token = {}) const
@@ -372,7 +418,7 @@ void TestDownload::stalledServerTimesOutByTimeWithoutData()
     downloader.start();
     QVERIFY(finishes(downloader, 10000));
     QCOMPARE(downloader.status(), Status::Failed);
-    QVERIFY2(downloader.errorText().contains("No data came for 150 ms"), qPrintable(downloader.errorText()));
+    QVERIFY2(downloader.errorText().contains("No data came for 0.15 s"), qPrintable(downloader.errorText()));
     QVERIFY(clock.elapsed() >= 2 * 150);
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(stalling.targets().size(), 2);
@@ -420,7 +466,7 @@ void TestDownload::badEncodings_data()
         return "HTTP/1.1 200 OK\r\nContent-Encoding: " + encoding + "\r\nContent-Length: "
                + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     };
-    QTest::newRow("not gzip") << answer("gzip", "<html>an error page</html>") << "not gzip";
+    QTest::newRow("not gzip") << answer("gzip", "<html>an error page</html>") << "compressed, but it is not";
     QTest::newRow("damaged gzip") << answer("gzip", QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10)
                                                         + QByteArray(64, '\xff'))
                                   << "damaged";
@@ -691,6 +737,139 @@ void TestDownload::nextStartFromTheEndReport()
     QCOMPARE(busy, QList<bool>({true, true, false}));
     QCOMPARE(readFile(target("first.flv")), server->catalogue()->flv(2));
     QCOMPARE(readFile(target("second.flv")), server->catalogue()->flv(3));
+}
+
+// A server that declares gigabytes and sends a few bytes takes a few bytes of disk, not what it declared.
+void TestDownload::declaredLengthIsNotReserved()
+{
+    ScriptedServer declarer;
+    declarer.setAnswer("/video", declaring(DeclaredLength, "FLV"));
+    Downloader downloader;
+    quick(downloader, 30000);
+    downloader.setUrl(declarer.base() + "/video");
+    downloader.setLocalFile(target());
+    downloader.start();
+    QString temporary;
+    QVERIFY(QTest::qWaitFor([&] { return !(temporary = hiddenFileHolding(folder.path(), 3)).isEmpty(); }, 10000));
+    const qint64 allocated = allocatedBytes(temporary);
+    qInfo("%lld bytes declared, 3 sent: %lld bytes of disk taken", DeclaredLength, allocated);
+    QVERIFY2(allocated >= 0 && allocated <= 1024 * 1024, qPrintable(QString::number(allocated)));
+    QTRY_COMPARE(downloader.totalBytes(), DeclaredLength);
+    QCOMPARE(QFileInfo(temporary).fileName(), QStringLiteral(".clip.flv.part"));
+    downloader.stop();
+    QVERIFY(finishes(downloader));
+    QCOMPARE(filesIn(folder.path()), QStringList());
+}
+
+// A transfer killed in the middle (in a process of its own) leaves its file under the target's temporary name.
+// While it lives, another transfer of the same target writes elsewhere and leaves that file alone; once it is
+// dead, the next transfer of the target removes it.
+void TestDownload::killedTransferLeavesItsFileToTheNext()
+{
+    const QByteArray sent(64 * 1024, 'v');
+    ScriptedServer declarer;
+    declarer.setAnswer("/video", declaring(DeclaredLength, sent));
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QStringLiteral(KLIPORA_DOWNLOAD_CHILD), {declarer.base() + "/video", target()});
+    QVERIFY(child.waitForStarted());
+    QString leftover;
+    QVERIFY(QTest::qWaitFor([&] { return !(leftover = hiddenFileHolding(folder.path(), sent.size())).isEmpty(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return startOf(leftover, sent.size()) == sent; }, 20000));
+
+    // Alive: its file is not touched.
+    const QFileInfo before(leftover);
+    Downloader downloader;
+    quick(downloader);
+    downloader.setUrl(videoUrl(1));
+    downloader.setLocalFile(target());
+    downloader.start();
+    QVERIFY(finishes(downloader));
+    QCOMPARE(downloader.status(), Status::Success);
+    QCOMPARE(readFile(target()), server->catalogue()->flv(1));
+    QCOMPARE(filesIn(folder.path()), QStringList({QFileInfo(leftover).fileName(), "clip.flv"}));
+    QCOMPARE(QFileInfo(leftover).size(), before.size());
+    QCOMPARE(QFileInfo(leftover).fileTime(QFileDevice::FileModificationTime),
+             before.fileTime(QFileDevice::FileModificationTime));
+    QCOMPARE(child.state(), QProcess::Running);
+
+    child.kill(); // SIGKILL: nothing of it runs any more
+    QVERIFY(child.waitForFinished());
+    const qint64 allocated = allocatedBytes(leftover);
+    qInfo("a transfer killed after %lld bytes of %lld declared left %s, %lld bytes of disk",
+          qint64(sent.size()), DeclaredLength, qPrintable(QFileInfo(leftover).fileName()), allocated);
+    QCOMPARE(QFileInfo(leftover).fileName(), QStringLiteral(".clip.flv.part"));
+    QVERIFY2(allocated <= 2 * 1024 * 1024, qPrintable(QString::number(allocated)));
+
+    downloader.setUrl(videoUrl(2));
+    downloader.start();
+    QVERIFY(finishes(downloader));
+    QCOMPARE(downloader.status(), Status::Success);
+    QCOMPARE(readFile(target()), server->catalogue()->flv(2));
+    QCOMPARE(filesIn(folder.path()), QStringList({"clip.flv"}));
+}
+
+void TestDownload::noRoomFailsAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    const QByteArray length = QByteArray::number(BeyondAnyDisk);
+    QTest::newRow("length") << declaring(BeyondAnyDisk, "FLV").raw;
+    QTest::newRow("range") << "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-" + QByteArray::number(BeyondAnyDisk - 1)
+                                  + "/" + length + "\r\nContent-Length: " + length + "\r\n\r\nFLV";
+    QTest::newRow("gzip-encoded") << declaring(BeyondAnyDisk, "\x1f\x8b\x08\x00", "Content-Encoding: gzip\r\n").raw;
+}
+
+// A declared length that cannot fit fails the transfer before its body is taken, with the target as it was.
+void TestDownload::noRoomFailsAtOnce()
+{
+    QFETCH(QByteArray, raw);
+    ScriptedServer declarer;
+    declarer.setAnswer("/video", {raw});
+    QVERIFY(testsupport::writeFile(target(), "the file from before"));
+    Downloader downloader;
+    quick(downloader, 30000);
+    downloader.setUrl(declarer.base() + "/video");
+    downloader.setLocalFile(target());
+    QElapsedTimer clock;
+    clock.start();
+    downloader.start();
+    QVERIFY(finishes(downloader, 10000));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(downloader.status(), Status::Failed);
+    QCOMPARE(downloader.errorText(), QStringLiteral("There is no room for the file"));
+    QCOMPARE(declarer.targets().size(), 1);
+    QCOMPARE(readFile(target()), QByteArray("the file from before"));
+    QCOMPARE(filesIn(folder.path()), QStringList({"clip.flv"}));
+}
+
+void TestDownload::gzipBombFailsAndKeepsTheTarget_data()
+{
+    QTest::addColumn<int>("threads"); // 1: decoded once it has arrived, else while it arrives
+    QTest::newRow("decoded while it arrives") << 2;
+    QTest::newRow("decoded once it arrived") << 1;
+}
+
+// 16 MiB of zeros compressed to some 16 KiB: far more than the decoder lets a body grow.
+void TestDownload::gzipBombFailsAndKeepsTheTarget()
+{
+    QFETCH(int, threads);
+    const QByteArray bomb = standin::gzipCompress(QByteArray(16 * MiB, '\0'));
+    QVERIFY(!bomb.isEmpty());
+    ScriptedServer bomber;
+    bomber.setAnswer("/video", {"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: "
+                                + QByteArray::number(bomb.size()) + "\r\n\r\n" + bomb});
+    QVERIFY(testsupport::writeFile(target(), "the file from before"));
+    Downloader downloader;
+    quick(downloader);
+    downloader.setThreadCount(threads);
+    downloader.setUrl(bomber.base() + "/video");
+    downloader.setLocalFile(target());
+    downloader.start();
+    QVERIFY(finishes(downloader));
+    QCOMPARE(downloader.status(), Status::Failed);
+    QVERIFY2(downloader.errorText().contains("decodes to more than 20 times its size"), qPrintable(downloader.errorText()));
+    QCOMPARE(readFile(target()), QByteArray("the file from before"));
+    QCOMPARE(filesIn(folder.path()), QStringList({"clip.flv"}));
 }
 
 QTEST_MAIN(TestDownload)

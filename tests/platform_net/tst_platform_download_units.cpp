@@ -57,6 +57,8 @@ private slots:
     void gunzip_data();
     void gunzip();
     void gunzipStops();
+    void gunzipBoundsTheDecodedSize_data();
+    void gunzipBoundsTheDecodedSize();
 };
 
 void TestDownloadUnits::contentRange_data()
@@ -189,6 +191,45 @@ void TestDownloadUnits::gunzipStops()
     stop = false;
     const GunzipResult refused = gunzipFile(path, 1000, [](const char *, qint64) { return false; }, stop);
     QVERIFY(refused.outcome == GunzipResult::Outcome::Failed);
+}
+
+void TestDownloadUnits::gunzipBoundsTheDecodedSize_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<bool>("ok");
+
+    const QByteArray zeros(16 * 1024 * 1024, '\0');
+    QTest::newRow("a bomb") << zeros << false;
+    QTest::newRow("just over the floor") << zeros.left(decodedFloorBytes + 512 * 1024) << false;
+    QTest::newRow("within the floor") << zeros.left(decodedFloorBytes) << true;
+    QTest::newRow("text that compresses well") << sample(8 * 1024 * 1024) << true;
+}
+
+// Decoding ends once the decoded bytes pass the bound, and the bytes handed on never pass it.
+void TestDownloadUnits::gunzipBoundsTheDecodedSize()
+{
+    QFETCH(QByteArray, plain);
+    QFETCH(bool, ok);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("body.gz");
+    const QByteArray encoded = gzip(plain);
+    QVERIFY(testsupport::writeFile(path, encoded));
+
+    qint64 handedOn = 0;
+    const std::atomic<bool> stop = false;
+    const GunzipResult result = gunzipFile(path, 256 * 1024, [&](const char *, qint64 length) {
+        handedOn += length;
+        return true;
+    }, stop);
+    QCOMPARE(result.outcome == GunzipResult::Outcome::Done, ok);
+    if (ok) {
+        QCOMPARE(handedOn, plain.size());
+        return;
+    }
+    qInfo("%lld bytes encoded, %lld decoded: %lld handed on before it failed", qint64(encoded.size()),
+          qint64(plain.size()), handedOn);
+    QCOMPARE(result.errorText, QStringLiteral("The compressed file decodes to more than 20 times its size"));
+    QVERIFY2(handedOn <= qMax(decodedFloorBytes, maxDecodedRatio * encoded.size()), qPrintable(QString::number(handedOn)));
 }
 
 QTEST_MAIN(TestDownloadUnits)

@@ -1,11 +1,17 @@
-// The download progress bar: its colour rule, what it paints, and its binding to a downloader.
+// The download progress bar and the text beside it: the bar's colour rule, what it paints, their binding to a
+// downloader, and the reason of a failure that both show.
 
 #include "platform/net/download/downloader.h"
 #include "platform/ui/download/barcolours.h"
 #include "platform/ui/download/progressbar.h"
+#include "platform/ui/download/statustext.h"
 #include "platform/ui/loop/messageloop.h"
 #include "standin/standinserver.h"
+#include "tests/support/closedport.h"
+#include "tests/support/failuretext.h"
+#include "tests/support/scriptedserver.h"
 
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +52,9 @@ private slots:
     void showsTheStateOfADownloaderBoundLate();
     void unboundBarNoLongerFollows();
     void survivesItsDownloader();
+    void failureReasonShownUntilTheNextStart_data();
+    void failureReasonShownUntilTheNextStart();
+    void reasonIsPlainText();
 };
 
 void TestDownloadBar::colourRule_data()
@@ -198,6 +207,96 @@ void TestDownloadBar::survivesItsDownloader()
     QCOMPARE(bar.internetControl(), nullptr);
     bar.setProgressSplit(40);
     QCOMPARE(pixel(bar, 0, 0), barFrame);
+}
+
+void TestDownloadBar::failureReasonShownUntilTheNextStart_data()
+{
+    QTest::addColumn<QString>("url"); // SERVER: the stand-in, SCRIPTED: the scripted server, CLOSED: a closed port
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("404") << "SERVER/get_video?video_id=NOSUCHVIDEO&t=x" << "The service answered 404";
+    QTest::newRow("no room") << "SCRIPTED/huge" << "There is no room for the file";
+    QTest::newRow("refused") << "CLOSED/get_video" << "The connection was refused";
+    QTest::newRow("no data") << "SCRIPTED/silent" << "No data came for 0.2 s";
+    QTest::newRow("refused start") << "ftp://127.0.0.1/get_video" << "Not an http or https address: ftp://127.0.0.1/get_video";
+}
+
+// A failure keeps the bar's colours and says why: in the bar's tooltip and in the text beside it, until the
+// next transfer starts.
+void TestDownloadBar::failureReasonShownUntilTheNextStart()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, reason);
+    standin::StandinServer server;
+    server.setCatalogue(5, 2);
+    QVERIFY(server.start());
+    testsupport::ScriptedServer scripted;
+    // 512 PiB declared: more than any disk holds.
+    scripted.setAnswer("/huge", {"HTTP/1.1 200 OK\r\nContent-Length: 576460752303423488\r\n\r\nFLV"});
+    scripted.setAnswer("/silent", testsupport::ScriptedServer::silence());
+    QTemporaryDir folder;
+
+    Downloader downloader;
+    downloader.setTimeOut(200);
+    downloader.setTryCount(1);
+    downloader.setReconnectAfter(10);
+    ProgressBar bar;
+    bar.setInternetControl(&downloader);
+    StatusText text;
+    text.setInternetControl(&downloader);
+    QCOMPARE(bar.toolTip(), QString());
+    QCOMPARE(text.text(), QString());
+
+    downloader.setUrl(url.replace("SERVER", server.baseUrl())
+                          .replace("SCRIPTED", scripted.base())
+                          .replace("CLOSED", QStringLiteral("http://127.0.0.1:%1").arg(testsupport::closedPort())));
+    downloader.setLocalFile(folder.filePath("clip.flv"));
+    const QString thrown = testsupport::failureOf([&] { downloader.start(); });
+    QVERIFY(platform::ui::loop::processMessagesUntil([&] { return !downloader.isBusy(); }, 30000));
+    QCOMPARE(downloader.status(), Status::Failed);
+    QCOMPARE(bar.toolTip(), reason);
+    QCOMPARE(text.text(), reason);
+    QCOMPARE(pixel(bar, 20, ItemRow), Red);
+    QCOMPARE(pixel(bar, 160, TotalRow), Red);
+    if (!thrown.isEmpty())
+        QCOMPARE(thrown, reason); // the message box of the command that started it says the same
+
+    // The next start clears it at once, before anything of its own is known.
+    const QString id = server.catalogue()->video(1).id;
+    downloader.setUrl(server.baseUrl() + "/get_video?video_id=" + id + "&t=" + server.downloadToken(id));
+    downloader.start();
+    QCOMPARE(bar.toolTip(), QString());
+    QCOMPARE(text.text(), QString());
+    QVERIFY(platform::ui::loop::processMessagesUntil([&] { return !downloader.isBusy(); }, 30000));
+    QCOMPARE(downloader.status(), Status::Success);
+    QCOMPARE(bar.toolTip(), QString());
+    QCOMPARE(text.text(), QString());
+}
+
+void TestDownloadBar::reasonIsPlainText()
+{
+    QTemporaryDir folder;
+    const QString name = folder.filePath("<b>clip</b>");
+    QVERIFY(QDir().mkpath(name));
+    Downloader downloader;
+    downloader.setUrl("http://127.0.0.1:1/x");
+    downloader.setLocalFile(name);
+    StatusText text;
+    text.setInternetControl(&downloader);
+    ProgressBar bar;
+    bar.setInternetControl(&downloader);
+    QVERIFY(!testsupport::failureOf([&] { downloader.start(); }).isEmpty());
+    QCOMPARE(text.text(), name + " is a folder");
+    QCOMPARE(text.textFormat(), Qt::PlainText);
+    QVERIFY(bar.toolTip().contains("&lt;b&gt;clip&lt;/b&gt;")); // escaped, so that Qt shows it as written
+
+    // Bound late, and unbound.
+    StatusText late;
+    late.setInternetControl(&downloader);
+    QCOMPARE(late.text(), text.text());
+    late.setInternetControl(nullptr);
+    QCOMPARE(late.text(), QString());
+    QCOMPARE(late.internetControl(), nullptr);
 }
 
 QTEST_MAIN(TestDownloadBar)

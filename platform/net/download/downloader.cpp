@@ -3,6 +3,7 @@
 #include "platform/core/failure.h"
 #include "platform/net/download/hostthread.h"
 #include "platform/net/download/partrunner.h"
+#include "platform/net/download/reasons.h"
 #include "platform/net/download/session.h"
 #include "platform/net/download/transferstate.h"
 #include "platform/net/httpfetch.h"
@@ -47,12 +48,12 @@ void Downloader::start()
 
     const QUrl url = urlFromText(m_url);
     if (!isWebUrl(url))
-        refuse(QStringLiteral("Not an http or https address: %1").arg(m_url));
+        refuse(reason::notWebAddress(m_url));
     const QString target = targetPath();
     if (target.isEmpty())
-        refuse(QStringLiteral("No file to download into"));
+        refuse(reason::noFile());
     if (QFileInfo(target).isDir())
-        refuse(QStringLiteral("%1 is a folder").arg(target));
+        refuse(reason::isFolder(target));
 
     const quint64 serial = ++m_serial;
     TransferState::Reports reports;
@@ -82,7 +83,7 @@ void Downloader::start()
     QMetaObject::invokeMethod(session, [session, helpers] { session->begin(helpers); }, Qt::QueuedConnection);
 
     m_busy = true;
-    m_errorText.clear();
+    setErrorText(QString());
     m_done = 0;
     m_total = -1;
     emit busyChanged(true);
@@ -126,9 +127,11 @@ void Downloader::endTransfer(Status status, const QString &errorText)
     m_total = m_state->total();
     joinThreads();
     m_busy = false;
-    m_errorText = errorText;
     // A handler of these may start the next transfer: the ones after it are then not this transfer's to send.
     const quint64 serial = m_serial;
+    setErrorText(errorText);
+    if (serial != m_serial)
+        return;
     emit progress(m_done, m_total);
     if (serial != m_serial)
         return;
@@ -160,9 +163,17 @@ void Downloader::setStatus(Status status)
     emit statusChanged(status);
 }
 
+void Downloader::setErrorText(const QString &errorText)
+{
+    if (m_errorText == errorText)
+        return;
+    m_errorText = errorText;
+    emit errorTextChanged(errorText);
+}
+
 void Downloader::refuse(const QString &errorText)
 {
-    m_errorText = errorText;
+    setErrorText(errorText);
     setStatus(Status::Failed);
     throw platform::core::Failure(errorText);
 }

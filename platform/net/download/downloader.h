@@ -23,9 +23,12 @@ class TransferState;
 // body is fetched as ThreadCount ranges on as many threads at once, each written at its own offset; otherwise
 // as one stream. A try that fails for the connection's sake is made again after ReconnectAfter, resumed with a
 // range where the server serves them; TimeOut is the time without a byte after which a try is given up, never
-// a limit on a whole transfer. A gzip-encoded body is decoded into the file. An answer other than 2xx fails the
-// transfer, and its body is never written. The bytes go to a temporary file beside the target, which replaces
-// the target only when the transfer has succeeded: nothing incomplete is ever found under the target's name.
+// a limit on a whole transfer. A gzip-encoded body is decoded into the file, and fails when it decodes to far more
+// than it came in (gunzipfile.h). An answer other than 2xx fails the transfer, and its body is never written. The
+// bytes go to a temporary file beside the target, which replaces the target only when the transfer has succeeded:
+// nothing incomplete is ever found under the target's name. That file takes the disk of the bytes that arrived,
+// never more: a declared length is not reserved, but one that does not fit fails the transfer before its first
+// byte.
 //
 // One transfer runs at a time. Settings changed while it runs apply to the next one.
 class Downloader : public QObject
@@ -73,7 +76,7 @@ public:
     bool isBusy() const { return m_busy; }
 
     Status status() const { return m_status; }
-    // Why the last transfer failed; empty otherwise.
+    // Why the last transfer failed, in words for the user (see reasons.h); empty otherwise, and from the next start.
     QString errorText() const { return m_errorText; }
     qint64 bytesProceed() const { return m_done; }
     qint64 totalBytes() const { return m_total; } // -1 while not known
@@ -83,6 +86,8 @@ signals:
     // run alike.
     void progress(qint64 bytesProceed, qint64 totalBytes);
     void statusChanged(platform::net::download::Status status);
+    // Before the status it comes with: Failed, or Process when a start clears it.
+    void errorTextChanged(const QString &errorText);
     void busyChanged(bool busy);
 
 private:
@@ -92,6 +97,7 @@ private:
     void endTransfer(Status status, const QString &errorText);
     void joinThreads();
     void setStatus(Status status);
+    void setErrorText(const QString &errorText);
     [[noreturn]] void refuse(const QString &errorText);
 
     Settings m_settings;

@@ -1,5 +1,7 @@
 #include "platform/net/download/gunzipfile.h"
 
+#include "platform/net/download/reasons.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -22,8 +24,8 @@ QString gzipErrorText(gzFile file)
     int code = Z_OK;
     const char *text = gzerror(file, &code);
     if (code == Z_BUF_ERROR)
-        return QStringLiteral("The gzip data ends early");
-    return QStringLiteral("The gzip data is damaged (%1)").arg(QString::fromUtf8(text ? text : ""));
+        return reason::gzipEndsEarly();
+    return reason::gzipDamaged(QString::fromUtf8(text ? text : ""));
 }
 
 GunzipResult failed(const QString &text)
@@ -39,7 +41,7 @@ GunzipResult gunzipFile(const QString &source, int blockSize, const std::functio
     int closeResult = Z_OK;
     std::unique_ptr<gzFile_s, GzClose> file(gzopen(QFile::encodeName(source).constData(), "rb"), GzClose{&closeResult});
     if (!file)
-        return failed(QStringLiteral("Cannot open the downloaded data for decoding"));
+        return failed(reason::cannotReadForDecoding());
     gzbuffer(file.get(), 256 * 1024);
 
     QByteArray block(qMax(1, blockSize), Qt::Uninitialized);
@@ -65,10 +67,13 @@ GunzipResult gunzipFile(const QString &source, int blockSize, const std::functio
         if (!checked) {
             checked = true;
             if (gzdirect(file.get()))
-                return failed(QStringLiteral("The answer said gzip but its data is not gzip"));
+                return failed(reason::notGzip());
         }
+        // Measured against the encoded bytes inflated so far (input read ahead into zlib's buffer not counted).
+        if (gztell(file.get()) > qMax(decodedFloorBytes, maxDecodedRatio * gzoffset(file.get())))
+            return failed(reason::decodesTooLarge(maxDecodedRatio));
         if (!write(block.constData(), count))
-            return failed(QStringLiteral("Cannot write the decoded file"));
+            return failed(reason::cannotWriteDecoded());
     }
     if (stop.load(std::memory_order_relaxed))
         return {GunzipResult::Outcome::Stopped, {}};
@@ -77,11 +82,10 @@ GunzipResult gunzipFile(const QString &source, int blockSize, const std::functio
     if (code != Z_OK)
         return failed(gzipErrorText(file.get()));
     if (!checked && gzdirect(file.get()))
-        return failed(QStringLiteral("The answer said gzip but its data is not gzip"));
+        return failed(reason::notGzip());
     file.reset();
     if (closeResult != Z_OK)
-        return failed(closeResult == Z_BUF_ERROR ? QStringLiteral("The gzip data ends early")
-                                                 : QStringLiteral("The gzip data is damaged"));
+        return failed(closeResult == Z_BUF_ERROR ? reason::gzipEndsEarly() : reason::gzipDamaged());
     return {GunzipResult::Outcome::Done, {}};
 }
 

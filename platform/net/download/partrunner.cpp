@@ -1,6 +1,7 @@
 #include "platform/net/download/partrunner.h"
 
 #include "platform/net/download/contentrange.h"
+#include "platform/net/download/reasons.h"
 #include "platform/net/download/transferstate.h"
 #include "platform/net/replies.h"
 
@@ -9,7 +10,6 @@
 #include <QNetworkRequest>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include <unistd.h>
@@ -26,7 +26,6 @@ Answer answerOf(const QNetworkReply &reply)
 {
     Answer answer;
     answer.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    answer.reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     answer.contentRange = reply.rawHeader("Content-Range");
     const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid())
@@ -45,7 +44,7 @@ bool writeAt(int fd, const char *bytes, qint64 length, qint64 offset, QString *e
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            *error = QStringLiteral("Cannot write the file: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            *error = reason::cannotWrite(errno);
             return false;
         }
         bytes += written;
@@ -57,11 +56,6 @@ bool writeAt(int fd, const char *bytes, qint64 length, qint64 offset, QString *e
 
 } // namespace
 
-QString statusText(const Answer &answer)
-{
-    return QStringLiteral("The server answered %1 %2").arg(answer.status).arg(QString::fromLatin1(answer.reason)).trimmed();
-}
-
 PartRunner::PartRunner(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
 {
     m_stall.setSingleShot(true);
@@ -69,7 +63,7 @@ PartRunner::PartRunner(QObject *parent) : QObject(parent), m_manager(new QNetwor
     // its message would say otherwise.
     m_stall.setTimerType(Qt::PreciseTimer);
     connect(&m_stall, &QTimer::timeout, this,
-            [this] { failTry(QStringLiteral("No data came for %1 ms").arg(m_job.settings.timeOut)); });
+            [this] { failTry(reason::noDataFor(m_job.settings.timeOut)); });
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &PartRunner::startTry);
 }
@@ -150,7 +144,7 @@ void PartRunner::onHead()
     if (m_accepted) {
         // The network layer sends a request again by itself when its connection closes early, and the answer's
         // body then starts over: taken on, it would be written after what the first one brought.
-        failTry(QStringLiteral("The connection was closed"));
+        failTry(reason::connectionClosed());
         return;
     }
     m_stall.start();
@@ -177,19 +171,19 @@ void PartRunner::onHead()
 QString PartRunner::checkLaterAnswer(const Answer &answer)
 {
     if (answer.status < 200 || answer.status > 299)
-        return statusText(answer);
+        return reason::answered(answer.status);
     if (answer.contentEncoding != m_job.encoding)
-        return QStringLiteral("The server changed the content encoding of the answer");
+        return reason::encodingChanged();
     if (answer.status == 206) {
         const auto range = parseContentRange(answer.contentRange);
         if (!range || range->first != m_position || (m_job.total >= 0 && range->total >= 0 && range->total != m_job.total))
-            return QStringLiteral("The server did not answer the range asked for");
+            return reason::wrongRange();
         return {};
     }
     // The whole body again: only a part that is the whole body can take it, from its start.
     const bool wholeBody = m_job.from == 0 && (m_job.end < 0 || m_job.end == m_job.total);
     if (!wholeBody)
-        return QStringLiteral("The server no longer answers ranges");
+        return reason::noLongerRanges();
     rewind();
     m_job.end = answer.contentLength;
     if (m_job.total >= 0)
@@ -254,17 +248,18 @@ void PartRunner::onFinished()
     const QNetworkReply::NetworkError error = m_reply->error();
     if (!m_accepted) {
         // A redirect that could not be followed (too many, or from https to http) fails alike every time.
+        const QString why = reason::connectionFailed(error, m_reply->errorString());
         if (m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-            finish(Status::Failed, m_reply->errorString());
+            finish(Status::Failed, why);
         else
-            failTry(m_reply->errorString()); // no answer: the connection failed
+            failTry(why); // no answer: the connection failed
         return;
     }
     if (m_job.end < 0 && error == QNetworkReply::NoError) {
         finish(Status::Success); // the body ended where the server closed it
         return;
     }
-    failTry(error != QNetworkReply::NoError ? m_reply->errorString() : QStringLiteral("The answer ended early"));
+    failTry(error != QNetworkReply::NoError ? reason::connectionFailed(error, m_reply->errorString()) : reason::endedEarly());
 }
 
 void PartRunner::failTry(const QString &why)

@@ -23,14 +23,10 @@ class TransferState;
 struct Answer
 {
     int status = 0;
-    QByteArray reason;
     QByteArray contentRange;    // null when absent
     qint64 contentLength = -1;  // -1 when absent
     QByteArray contentEncoding; // lower case, trimmed; empty when absent or "identity"
 };
-
-// "The server answered 404 Not Found": the failure of an answer that is not 2xx.
-QString statusText(const Answer &answer);
 
 // What the part that probes the server is told about its first answer.
 struct Verdict

@@ -3,6 +3,7 @@
 #include "platform/net/download/contentrange.h"
 #include "platform/net/download/gunzipfile.h"
 #include "platform/net/download/rangeplan.h"
+#include "platform/net/download/reasons.h"
 #include "platform/net/download/transferstate.h"
 #include "platform/net/replacingfile.h"
 
@@ -10,18 +11,26 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <cstring>
+#include <limits>
 
-#include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace platform::net::download {
 
 namespace {
 
-QString systemError(int code)
+// Whether bytes more fit on the file system that holds the open file. The bytes are not reserved: the body is
+// written as it arrives, so that a server that declares more than it sends takes no more disk than it sent.
+bool roomFor(int handle, qint64 bytes)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    struct statvfs info;
+    if (::fstatvfs(handle, &info) != 0)
+        return true; // not known: a write that finds the disk full tells
+    const quint64 unit = info.f_frsize ? info.f_frsize : info.f_bsize;
+    if (unit == 0 || info.f_bavail > std::numeric_limits<quint64>::max() / unit)
+        return true;
+    return quint64(bytes) <= quint64(info.f_bavail) * unit;
 }
 
 } // namespace
@@ -31,8 +40,7 @@ Session::Session(SessionConfig config, std::shared_ptr<TransferState> state, QOb
       m_body(std::make_unique<ReplacingFile>(m_config.target)), m_first(new PartRunner(this))
 {
     if (!m_body->open()) {
-        m_openError = QStringLiteral("Cannot create the file %1 (%2)")
-                          .arg(QFileInfo(m_config.target).fileName(), m_body->errorString());
+        m_openError = reason::cannotCreate(QFileInfo(m_config.target).fileName(), m_body->errorString());
         m_body.reset();
     }
     connect(m_first, &PartRunner::finished, this, &Session::onPartFinished);
@@ -76,17 +84,16 @@ Verdict Session::judge(const Answer &answer)
         }
     }
     if (answer.status < 200 || answer.status > 299)
-        return {statusText(answer)};
+        return {reason::answered(answer.status)};
     if (!answer.contentEncoding.isEmpty() && answer.contentEncoding != "gzip" && answer.contentEncoding != "x-gzip")
-        return {QStringLiteral("The server sent the file in an encoding that cannot be decoded (%1)")
-                    .arg(QString::fromLatin1(answer.contentEncoding))};
+        return {reason::unknownEncoding(answer.contentEncoding)};
     m_gzip = !answer.contentEncoding.isEmpty();
 
     Verdict verdict;
     if (answer.status == 206) {
         const auto range = parseContentRange(answer.contentRange);
         if (!range || range->first != 0)
-            return {QStringLiteral("The server did not answer the range asked for")};
+            return {reason::wrongRange()};
         verdict.total = range->total;
         verdict.resumable = true;
     } else {
@@ -94,9 +101,14 @@ Verdict Session::judge(const Answer &answer)
     }
     verdict.end = verdict.total;
     m_total = verdict.total;
-    // The encoded file is read while it grows: its length must be what has been written.
-    if (const QString error = m_gzip ? startDecoding() : prepareFile(verdict.total); !error.isEmpty())
-        return {error};
+    // A body that cannot fit fails before its first byte, rather than when the disk is full. (Of an encoded body
+    // only the encoded length is known.)
+    if (verdict.total > 0 && !roomFor(m_body->handle(), verdict.total))
+        return {reason::noRoom()};
+    if (m_gzip) {
+        if (const QString error = startDecoding(); !error.isEmpty())
+            return {error};
+    }
 
     if (verdict.resumable && !m_gzip && !m_helpers.isEmpty() && verdict.total > 0) {
         const QList<ByteRange> ranges = planRanges(verdict.total, int(m_helpers.size()) + 1, minPartBytes, partAlignment);
@@ -111,29 +123,13 @@ Verdict Session::judge(const Answer &answer)
     return verdict;
 }
 
-QString Session::prepareFile(qint64 total)
-{
-    if (total <= 0)
-        return {};
-    // The whole size is taken at once, so that a full disk fails the transfer before it starts, and the parts,
-    // written at once at their own offsets, do not scatter the file.
-    const int fd = m_body->handle();
-    const int result = ::posix_fallocate(fd, 0, off_t(total));
-    if (result == ENOSPC || result == EFBIG)
-        return QStringLiteral("There is no room for the file (%1)").arg(systemError(result));
-    if (result != 0 && ::ftruncate(fd, off_t(total)) != 0)
-        return QStringLiteral("Cannot set the size of the file (%1)").arg(systemError(errno));
-    return {};
-}
-
 QString Session::startDecoding()
 {
     if (m_helpers.isEmpty())
         return {}; // decoded once it has all arrived
     m_decoded = std::make_unique<ReplacingFile>(m_config.target);
     if (!m_decoded->open())
-        return QStringLiteral("Cannot create the file %1 (%2)")
-            .arg(QFileInfo(m_config.target).fileName(), m_decoded->errorString());
+        return reason::cannotCreate(QFileInfo(m_config.target).fileName(), m_decoded->errorString());
     m_decoding = true;
     const std::shared_ptr<TransferState> state = m_state;
     ReplacingFile *decoded = m_decoded.get();
@@ -261,8 +257,10 @@ void Session::end()
             status = complete(&errorText);
         }
     }
-    m_body.reset(); // an uncommitted file removes itself
+    // An uncommitted file removes itself. The decoded one goes first: a kill between the two then leaves the first
+    // temporary name of the target, where the next transfer looks, never the second alone.
     m_decoded.reset();
+    m_body.reset();
     if (status == Status::Success && m_state->total() != m_state->done())
         m_state->setTotal(m_state->done()); // a body whose length was not told
     m_state->reportEnd(status, errorText);
@@ -273,19 +271,19 @@ Status Session::complete(QString *errorText)
     if (m_total >= 0) {
         for (const Part &part : std::as_const(m_parts)) {
             if (part.position != part.end) {
-                *errorText = QStringLiteral("The file is not complete");
+                *errorText = reason::incomplete();
                 return Status::Failed;
             }
         }
     } else if (::ftruncate(m_body->handle(), off_t(m_parts.first().position)) != 0) {
         // A try that started over may have left bytes of a longer body behind.
-        *errorText = QStringLiteral("Cannot set the size of the file (%1)").arg(systemError(errno));
+        *errorText = reason::cannotSetSize(errno);
         return Status::Failed;
     }
     if (m_gzip)
         return m_decodeResult ? commitDecoded(*m_decodeResult, errorText) : decodeNow(errorText);
     if (!m_body->commit()) {
-        *errorText = QStringLiteral("Cannot save the file under its name %1").arg(QFileInfo(m_config.target).fileName());
+        *errorText = reason::cannotSave(QFileInfo(m_config.target).fileName());
         return Status::Failed;
     }
     return Status::Success;
@@ -295,8 +293,7 @@ Status Session::decodeNow(QString *errorText)
 {
     m_decoded = std::make_unique<ReplacingFile>(m_config.target);
     if (!m_decoded->open()) {
-        *errorText = QStringLiteral("Cannot create the file %1 (%2)")
-                         .arg(QFileInfo(m_config.target).fileName(), m_decoded->errorString());
+        *errorText = reason::cannotCreate(QFileInfo(m_config.target).fileName(), m_decoded->errorString());
         return Status::Failed;
     }
     ReplacingFile *decoded = m_decoded.get();
@@ -319,7 +316,7 @@ Status Session::commitDecoded(const GunzipResult &result, QString *errorText)
         break;
     }
     if (!m_decoded->commit()) {
-        *errorText = QStringLiteral("Cannot save the file under its name %1").arg(QFileInfo(m_config.target).fileName());
+        *errorText = reason::cannotSave(QFileInfo(m_config.target).fileName());
         return Status::Failed;
     }
     return Status::Success;

@@ -63,7 +63,6 @@ private:
     };
 
     Verdict judge(const Answer &answer);
-    QString prepareFile(qint64 total);
     QString startDecoding();
     void onDecoded(const GunzipResult &result);
     void startHelper(int index, qint64 from, qint64 end, qint64 total);

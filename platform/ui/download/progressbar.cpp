@@ -2,6 +2,7 @@
 
 #include "platform/net/download/downloader.h"
 #include "platform/ui/download/barcolours.h"
+#include "platform/ui/plaintext.h"
 
 #include <QPainter>
 
@@ -31,16 +32,21 @@ void ProgressBar::setInternetControl(Downloader *control)
 {
     disconnect(m_progressConnection);
     disconnect(m_statusConnection);
+    disconnect(m_reasonConnection);
     m_control = control;
     if (!control) {
         showStatus(Status::Unknown);
         showProgress(0, -1);
+        setToolTip(QString());
         return;
     }
     m_progressConnection = connect(control, &Downloader::progress, this, &ProgressBar::showProgress);
     m_statusConnection = connect(control, &Downloader::statusChanged, this, &ProgressBar::showStatus);
+    m_reasonConnection = connect(control, &Downloader::errorTextChanged, this,
+                                 [this](const QString &reason) { setToolTip(plainToolTip(reason)); });
     showStatus(control->status());
     showProgress(control->bytesProceed(), control->totalBytes());
+    setToolTip(plainToolTip(control->errorText()));
 }
 
 void ProgressBar::setProgressSplit(int percent)

@@ -11,7 +11,8 @@ namespace platform::ui::download {
 // The download progress bar: bound to a downloader, it shows by itself how far the transfer has got and how it
 // stands. Split in two, the upper part (ProgressSplit per cent of its height) for the item being fetched and
 // the lower for the whole transfer, each filled as far as its bytes have come, in the colour of the status
-// (see barcolours.h). A failed transfer fills both parts, so that a failure before the first byte shows too.
+// (see barcolours.h). A failed transfer fills both parts, so that a failure before the first byte shows too,
+// and its reason is the bar's tooltip until the next transfer starts.
 class ProgressBar : public QWidget
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ private:
     QPointer<net::download::Downloader> m_control;
     QMetaObject::Connection m_progressConnection;
     QMetaObject::Connection m_statusConnection;
+    QMetaObject::Connection m_reasonConnection;
     int m_split = 50;
     net::download::Status m_status = net::download::Status::Unknown;
     qint64 m_itemDone = 0;
