@@ -45,7 +45,7 @@ bool CookieStore::setCookiesFromUrl(const QList<QNetworkCookie> &cookies, const 
 {
     bool kept = false;
     for (QNetworkCookie cookie : cookies) {
-        // Measured as the answer gave it, before the domain and path it leaves out are filled in.
+        // Measured with the attributes the answer gave, before the domain and path it left out are filled in.
         if (cookie.toRawForm(QNetworkCookie::Full).size() > MaxCookieBytes)
             continue;
         cookie.normalize(url);

@@ -515,7 +515,8 @@ void StandinTransport::keptAliveAnswersComeAtOnce_data()
     QTest::addColumn<qint64>("videoSize");
 
     // A page of 50 (here the whole catalogue of 40, some 30 KB, like a fill's pages) takes more than one write.
-    const QByteArray page = "/api2_rest?method=youtube.videos.list_by_tag&dev_id=" + devId + "&tag=+&page=1&per_page=50";
+    const QByteArray page =
+        "/api2_rest?method=youtube.videos.list_by_tag&dev_id=" + devId + "&tag=+&page=1&per_page=50";
     QList<QByteArray> thumbnails;
     QList<QByteArray> videos;
     for (int i = 0; i < 20; ++i) {
@@ -532,9 +533,9 @@ void StandinTransport::keptAliveAnswersComeAtOnce()
     QFETCH(QList<QByteArray>, targets);
     QFETCH(qint64, videoSize);
 
-    // An answer that waits on the client's delayed acknowledgement comes some 40 ms late, every one after the
-    // first on the connection; a prompt one takes well under a millisecond. The bounds are wide enough for a
-    // loaded machine and still catch that wait.
+    // An answer sent in more than one segment that waits on the client's delayed acknowledgement comes some
+    // 40 ms late, every one after the first on a connection; a prompt one takes well under a millisecond. The
+    // bounds are wide enough for a loaded machine and still catch that wait.
     m_server.setVideoSize(videoSize);
     RawHttpClient client(m_server.port());
     QList<qint64> micros;
