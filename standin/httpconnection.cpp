@@ -8,6 +8,8 @@
 
 #include <QTcpSocket>
 
+#include <utility>
+
 #include <sys/socket.h>
 
 namespace standin {
@@ -24,6 +26,10 @@ HttpConnection::HttpConnection(QTcpSocket *socket, int serial, ServerState &stat
     : QObject(parent), m_socket(socket), m_serial(serial), m_state(state)
 {
     m_socket->setParent(this);
+    // Answers go out as they are written. With Nagle's rule an answer's last small segment waits until the client
+    // acknowledges the one before it, and a client delays that acknowledgement (some 40 ms on Linux), so every
+    // answer after the first on a kept connection would stall.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     // While an answer is sent, further requests wait in a bounded socket buffer.
     m_socket->setReadBufferSize(RequestHeadParser::maxHeadBytes + 1024);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequests);
@@ -168,7 +174,8 @@ void HttpConnection::begin(Response response, bool headOnly, bool keepAlive)
     head += "Content-Length: " + QByteArray::number(m_response.length) + "\r\n";
     head += m_keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     head += "Server: klipora-standin\r\n\r\n";
-    send(head);
+    // The head goes out with the body's first bytes, in one write: one segment for a small answer.
+    m_head = head;
 
     m_next = m_response.offset;
     m_end = m_response.offset + (headOnly ? 0 : m_response.length);
@@ -177,6 +184,7 @@ void HttpConnection::begin(Response response, bool headOnly, bool keepAlive)
     m_piece = 0;
     m_pieceEnd = m_end;
     if (!headOnly && m_response.slowMs > 0) {
+        send(std::exchange(m_head, {})); // a slow body's pauses come after its head
         nextPiece();
         return;
     }
@@ -203,8 +211,10 @@ void HttpConnection::pump()
         return;
     while (m_next < m_pieceEnd && m_socket->bytesToWrite() < maxQueued) {
         const qint64 take = qMin(chunkSize, m_pieceEnd - m_next);
-        QByteArray chunk(take, Qt::Uninitialized);
-        m_response.body->read(m_next, chunk.data(), take);
+        QByteArray chunk = std::exchange(m_head, {});
+        const qsizetype at = chunk.size();
+        chunk.resize(at + take);
+        m_response.body->read(m_next, chunk.data() + at, take);
         if (!send(chunk)) {
             closeConnection();
             return;
@@ -213,6 +223,10 @@ void HttpConnection::pump()
     }
     if (m_next < m_pieceEnd)
         return; // bytesWritten brings us back
+    if (!m_head.isEmpty() && !send(std::exchange(m_head, {}))) { // an answer without a body
+        closeConnection();
+        return;
+    }
     if (m_next < m_end) {
         nextPiece();
         return;

@@ -56,6 +56,7 @@ private:
 
     // The answer being sent.
     Response m_response;
+    QByteArray m_head;      // the status line and headers, until they go out with the body's first bytes
     qint64 m_next = 0;      // next body offset to send
     qint64 m_end = 0;       // where sending stops (a cut stops early)
     qint64 m_pieceEnd = 0;  // a slow body is sent piece by piece

@@ -1,5 +1,7 @@
 #include "platform/net/sharedcookies.h"
 
+#include "platform/net/cookiestore.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkCookie>
@@ -9,11 +11,10 @@ namespace platform::net {
 
 namespace {
 
-// The rules of which cookie goes where (domain, path, expiry, secure) are the manager's own jar's.
 struct Store
 {
     QMutex mutex;
-    QNetworkCookieJar jar;
+    CookieStore cookies;
 };
 
 Store &store()
@@ -31,14 +32,14 @@ public:
     {
         Store &s = store();
         const QMutexLocker lock(&s.mutex);
-        return s.jar.cookiesForUrl(url);
+        return s.cookies.cookiesForUrl(url);
     }
 
     bool setCookiesFromUrl(const QList<QNetworkCookie> &cookies, const QUrl &url) override
     {
         Store &s = store();
         const QMutexLocker lock(&s.mutex);
-        return s.jar.setCookiesFromUrl(cookies, url);
+        return s.cookies.setCookiesFromUrl(cookies, url);
     }
 };
 
@@ -50,7 +51,7 @@ QByteArray SharedCookies::fieldFor(const QUrl &url)
     {
         Store &s = store();
         const QMutexLocker lock(&s.mutex);
-        cookies = s.jar.cookiesForUrl(url);
+        cookies = s.cookies.cookiesForUrl(url);
     }
     QByteArray field;
     for (const QNetworkCookie &cookie : cookies) {
@@ -70,7 +71,7 @@ void SharedCookies::takeFrom(const QList<QByteArray> &setCookieValues, const QUr
         return;
     Store &s = store();
     const QMutexLocker lock(&s.mutex);
-    s.jar.setCookiesFromUrl(cookies, url);
+    s.cookies.setCookiesFromUrl(cookies, url);
 }
 
 QNetworkCookieJar *SharedCookies::newManagerJar(QObject *parent)

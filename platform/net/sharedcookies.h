@@ -12,7 +12,8 @@ namespace platform::net {
 // The cookies that answers have set, kept for the process and sent back with later requests whichever way these go:
 // through the network worker's manager, whose jar reads and writes them here, or through the plain client
 // (plainhttp.h). When the manager carried every request its own jar held them; one store for both keeps the
-// requests of either way the same, a redirect from one way to the other included. Thread-safe.
+// requests of either way the same, a redirect from one way to the other included. The store is bounded
+// (cookiestore.h). Thread-safe.
 class SharedCookies
 {
 public:

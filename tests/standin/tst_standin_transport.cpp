@@ -1,5 +1,6 @@
 // The stand-in's transport: the redirect and the download token, ranges and gzip, the synthetic body, every
-// fault switch, the request record, kept-alive connections, a client that stops reading and bad input.
+// fault switch, the request record, kept-alive connections and how fast they answer, a client that stops reading and
+// bad input.
 
 #include "gunzip.h"
 #include "rawhttpclient.h"
@@ -61,6 +62,8 @@ private slots:
     void faultsCountedAndMatchedByQuery();
     void requestRecord();
     void keptAliveConnections();
+    void keptAliveAnswersComeAtOnce_data();
+    void keptAliveAnswersComeAtOnce();
     void aClientThatStopsReadingIsDropped();
     void badInput_data();
     void badInput();
@@ -504,6 +507,55 @@ void StandinTransport::keptAliveConnections()
     oldKept.send("GET /donate.asp HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
     QCOMPARE(oldKept.read().status, 200);
     QCOMPARE(oldKept.get("/donate.asp", host()).status, 200);
+}
+
+void StandinTransport::keptAliveAnswersComeAtOnce_data()
+{
+    QTest::addColumn<QList<QByteArray>>("targets");
+    QTest::addColumn<qint64>("videoSize");
+
+    // A page of 50 (here the whole catalogue of 40, some 30 KB, like a fill's pages) takes more than one write.
+    const QByteArray page =
+        "/api2_rest?method=youtube.videos.list_by_tag&dev_id=" + devId + "&tag=+&page=1&per_page=50";
+    QList<QByteArray> thumbnails;
+    QList<QByteArray> videos;
+    for (int i = 0; i < 20; ++i) {
+        thumbnails.append("/thumb/" + m_catalogue->video(i).id.toUtf8() + ".jpg");
+        videos.append(videoTarget(i));
+    }
+    QTest::newRow("list pages") << QList<QByteArray>(20, page) << qint64(0);
+    QTest::newRow("thumbnails") << thumbnails << qint64(0);
+    QTest::newRow("videos of 100 KiB") << videos << qint64(100 * 1024);
+}
+
+void StandinTransport::keptAliveAnswersComeAtOnce()
+{
+    QFETCH(QList<QByteArray>, targets);
+    QFETCH(qint64, videoSize);
+
+    // An answer sent in more than one segment that waits on the client's delayed acknowledgement comes some
+    // 40 ms late, every one after the first on a connection; a prompt one takes well under a millisecond. The
+    // bounds are wide enough for a loaded machine and still catch that wait.
+    m_server.setVideoSize(videoSize);
+    RawHttpClient client(m_server.port());
+    QList<qint64> micros;
+    for (const QByteArray &target : targets) {
+        QElapsedTimer clock;
+        clock.start();
+        const RawResponse response = client.get(target, host());
+        micros.append(clock.nsecsElapsed() / 1000);
+        QCOMPARE(response.status, 200);
+        QVERIFY(response.complete());
+        QVERIFY(!response.closed);
+    }
+    QCOMPARE(m_server.requests().first().connection, m_server.requests().last().connection);
+    std::sort(micros.begin(), micros.end());
+    QByteArrayList texts;
+    for (const qint64 us : micros)
+        texts.append(QByteArray::number(us));
+    const QByteArray seen = "answers in microseconds, sorted: " + texts.join(' ');
+    QVERIFY2(micros.at(micros.size() / 2) < 25000, seen.constData());
+    QVERIFY2(micros.last() < 40000, seen.constData());
 }
 
 void StandinTransport::aClientThatStopsReadingIsDropped()
