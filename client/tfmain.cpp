@@ -13,6 +13,7 @@
 #include "platform/net/download/downloader.h"
 #include "platform/net/navigator.h"
 #include "platform/shell/browser.h"
+#include "platform/ui/application.h"
 #include "platform/ui/bar.h"
 #include "platform/ui/barbutton.h"
 #include "platform/ui/combobox.h"
@@ -522,9 +523,11 @@ void TfMain::dxBarButton37Click(QObject *)
     OpenInBrowser(QStringLiteral("http://") + Settings.siteHost + QStringLiteral("/klipora/about.asp"));
 }
 
-void OpenInBrowser(const QString &url)
+void TfMain::OpenInBrowser(const QString &url)
 {
-    platform::shell::openInBrowser(url);
+    platform::shell::openInBrowser(url, this, [url] {
+        platform::ui::Application::showMessage(QStringLiteral("No program could open the page ") + url);
+    });
 }
 
 } // namespace client

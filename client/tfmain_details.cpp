@@ -26,8 +26,9 @@ namespace {
 // Opens the page of the item's video; a video of the service's own lists is recorded in the history after.
 void openPage(TfMain &window, int item)
 {
-    OpenInBrowser(service::videoPageAddress(service::ServiceUrls(window.Settings), window.SiteBase,
-                                            window.lv->slot(item, SlotTitle), window.lv->slot(item, SlotVideoId)));
+    window.OpenInBrowser(service::videoPageAddress(service::ServiceUrls(window.Settings), window.SiteBase,
+                                                   window.lv->slot(item, SlotTitle),
+                                                   window.lv->slot(item, SlotVideoId)));
     if (window.ListMode == 0)
         window.History();
 }
