@@ -355,6 +355,7 @@ void TfMain::createDetailsPanel()
     placeRow(2, Label4, cxEmbed, nullptr, btnembed);
 
     // Favorite and Download share the room left of 120; Comments takes the rest and widens with the panel.
+    // Comments keeps its room while hidden, so that a video without comments moves no button under the mouse.
     auto *buttons = new QHBoxLayout();
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(2);
@@ -367,6 +368,9 @@ void TfMain::createDetailsPanel()
     btnFav->setFixedSize(57, CommandHeight);
     btndown->setFixedSize(57, CommandHeight);
     btncomment->setFixedHeight(CommandHeight);
+    QSizePolicy commentsPolicy = btncomment->sizePolicy();
+    commentsPolicy.setRetainSizeWhenHidden(true);
+    btncomment->setSizePolicy(commentsPolicy);
     buttons->addWidget(btnFav);
     buttons->addWidget(btndown);
     buttons->addWidget(btncomment, 1);
