@@ -13,6 +13,7 @@
 #include "platform/net/download/downloader.h"
 #include "platform/net/navigator.h"
 #include "platform/shell/browser.h"
+#include "platform/ui/application.h"
 #include "platform/ui/bar.h"
 #include "platform/ui/barbutton.h"
 #include "platform/ui/combobox.h"
@@ -359,6 +360,7 @@ void TfMain::createDetailsPanel()
     placeRow(2, Label4, cxEmbed, nullptr, btnembed);
 
     // Favorite and Download share the room left of 120; Comments takes the rest and widens with the panel.
+    // Comments keeps its room while hidden, so that a video without comments moves no button under the mouse.
     auto *buttons = new QHBoxLayout();
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(2);
@@ -371,6 +373,9 @@ void TfMain::createDetailsPanel()
     btnFav->setFixedSize(57, CommandHeight);
     btndown->setFixedSize(57, CommandHeight);
     btncomment->setFixedHeight(CommandHeight);
+    QSizePolicy commentsPolicy = btncomment->sizePolicy();
+    commentsPolicy.setRetainSizeWhenHidden(true);
+    btncomment->setSizePolicy(commentsPolicy);
     buttons->addWidget(btnFav);
     buttons->addWidget(btndown);
     buttons->addWidget(btncomment, 1);
@@ -527,9 +532,11 @@ void TfMain::dxBarButton37Click(QObject *)
     OpenInBrowser(QStringLiteral("http://") + Settings.siteHost + QStringLiteral("/klipora/about.asp"));
 }
 
-void OpenInBrowser(const QString &url)
+void TfMain::OpenInBrowser(const QString &url)
 {
-    platform::shell::openInBrowser(url);
+    platform::shell::openInBrowser(url, this, [url] {
+        platform::ui::Application::showMessage(QStringLiteral("No program could open the page ") + url);
+    });
 }
 
 } // namespace client

@@ -189,6 +189,9 @@ public:
     void dxBarButton34Click(QObject *Sender);
     void dxBarButton36Click(QObject *Sender);
     void dxBarButton37Click(QObject *Sender);
+    // Opens a URL in the program registered for HTML pages and returns at once; when no program can open it,
+    // a message that names it follows from the event loop.
+    void OpenInBrowser(const QString &url);
 
     // Result list (tfmain_list.cpp).
     void Vekle(const service::Video &video);
@@ -308,8 +311,5 @@ private:
 
 // The main window, created first at start-up.
 extern TfMain *fMain;
-
-// Opens a URL in the program registered for HTML pages.
-void OpenInBrowser(const QString &url);
 
 } // namespace client

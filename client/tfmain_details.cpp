@@ -1,6 +1,7 @@
 #include "client/tfmain.h"
 
 #include "client/list/listslots.h"
+#include "client/pictures/artwork.h"
 #include "client/service/serviceurls.h"
 #include "client/service/thumbnailfile.h"
 #include "client/service/videodetails.h"
@@ -26,8 +27,9 @@ namespace {
 // Opens the page of the item's video; a video of the service's own lists is recorded in the history after.
 void openPage(TfMain &window, int item)
 {
-    OpenInBrowser(service::videoPageAddress(service::ServiceUrls(window.Settings), window.SiteBase,
-                                            window.lv->slot(item, SlotTitle), window.lv->slot(item, SlotVideoId)));
+    window.OpenInBrowser(service::videoPageAddress(service::ServiceUrls(window.Settings), window.SiteBase,
+                                                   window.lv->slot(item, SlotTitle),
+                                                   window.lv->slot(item, SlotVideoId)));
     if (window.ListMode == 0)
         window.History();
 }
@@ -47,6 +49,8 @@ void TfMain::lvItemClick(QObject *, int Item)
     cxauth->setText(slot(SlotAuthor));
     cxuser->setText(cxauth->text());
     cxEmbed->setText(service::embedCode(service::ServiceUrls(Settings), slot(SlotVideoId)));
+    // A line edit puts its cursor after a text it is given, and so shows the code's tail; its start says what it is.
+    cxEmbed->setCursorPosition(0);
 
     const std::optional<QString> comments = service::commentsCaption(slot(SlotCommentCount));
     // A button takes "&" for the mark of a shortcut key; doubled, the count shows as it came.
@@ -54,9 +58,11 @@ void TfMain::lvItemClick(QObject *, int Item)
         btncomment->setText(QString(*comments).replace(u'&', QStringLiteral("&&")));
     btncomment->setVisible(comments.has_value());
 
-    // A missing file, or one that holds no picture, leaves the picture shown before; what follows must still
-    // belong to this video, or "Comments" and the tag searches would act on the one clicked before.
-    cxthumb->loadFile(service::thumbnailFileName(AppPath, slot(SlotNo)));
+    // A missing file, or one that holds no picture, shows the panel's own picture: the one shown before belongs
+    // to another video. What follows must still belong to this video, or "Comments" and the tag searches would
+    // act on the one clicked before.
+    if (!cxthumb->loadFile(service::thumbnailFileName(AppPath, slot(SlotNo))))
+        cxthumb->setPixmap(pictures::detailsPicture());
 
     const service::TagSplit tags = service::splitTags(slot(SlotTags));
     cxtag->clearItems();

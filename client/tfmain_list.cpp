@@ -22,6 +22,10 @@ void TfMain::setUpList()
             [](const QString &message) { platform::ui::Application::handleException(message); });
     connect(lv, &platform::ui::listview::ListView::itemClick, this,
             platform::ui::guarded([this](int item) { lvItemClick(lv, item); }));
+    // An item the user selects otherwise than by a click (by a key, say) is shown as a clicked one: the panel's
+    // commands act on the selected item, and the panel must show the video they act on.
+    connect(lv, &platform::ui::listview::ListView::selectedByUser, this,
+            platform::ui::guarded([this](int item) { lvItemClick(lv, item); }));
     connect(lv, &platform::ui::listview::ListView::itemDblClick, this,
             platform::ui::guarded([this](int item) { lvItemDblClick(lv, item); }));
 }

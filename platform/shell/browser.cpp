@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace platform::shell {
 
@@ -53,10 +54,12 @@ std::optional<QString> &registeredExec()
 
 } // namespace
 
-void openInBrowser(const QString &url)
+void openInBrowser(const QString &url, QObject *context, Launcher::Failed cannotOpen)
 {
-    if (url.startsWith(QLatin1Char('-')))
+    if (url.startsWith(QLatin1Char('-'))) {
+        tellFailure(context, std::move(cannotOpen));
         return;
+    }
     std::optional<QString> &exec = registeredExec();
     if (!exec)
         exec = lookUpRegisteredExec();
@@ -64,7 +67,7 @@ void openInBrowser(const QString &url)
     if (command.isEmpty())
         command = QStringList{FallbackOpener, url};
     const QString program = command.takeFirst();
-    launcher().startDetached(program, command);
+    launcher().start(program, command, context, std::move(cannotOpen));
 }
 
 void forgetRegisteredBrowser()

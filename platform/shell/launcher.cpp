@@ -1,12 +1,16 @@
 #include "platform/shell/launcher.h"
 
+#include "platform/shell/programstart.h"
+
+#include <QMetaObject>
+#include <QObject>
 #include <QProcess>
 
 namespace platform::shell {
 
-void ProcessLauncher::startDetached(const QString &program, const QStringList &arguments)
+void ProcessLauncher::start(const QString &program, const QStringList &arguments, QObject *context, Failed failed)
 {
-    QProcess::startDetached(program, arguments);
+    ProgramStart::launch(program, arguments, m_settleMs, context, std::move(failed));
 }
 
 QByteArray ProcessLauncher::runForOutput(const QString &program, const QStringList &arguments, int timeoutMs)
@@ -23,6 +27,13 @@ QByteArray ProcessLauncher::runForOutput(const QString &program, const QStringLi
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {};
     return process.readAllStandardOutput();
+}
+
+void tellFailure(QObject *context, Launcher::Failed failed)
+{
+    // Queued, so that the caller has done what follows the start before it hears of the failure.
+    if (context && failed)
+        QMetaObject::invokeMethod(context, std::move(failed), Qt::QueuedConnection);
 }
 
 } // namespace platform::shell

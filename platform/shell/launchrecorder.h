@@ -7,8 +7,8 @@
 
 namespace platform::shell {
 
-// A launcher for tests: records each start and starts nothing; a run answers with the output set for its
-// program (nothing by default).
+// A launcher for tests: records each start and starts nothing, and every start succeeds; a run answers with
+// the output set for its program (nothing by default).
 class LaunchRecorder : public Launcher
 {
 public:
@@ -18,7 +18,7 @@ public:
         QStringList arguments;
     };
 
-    void startDetached(const QString &program, const QStringList &arguments) override
+    void start(const QString &program, const QStringList &arguments, QObject *, Failed) override
     {
         starts.append({program, arguments});
     }

@@ -53,6 +53,13 @@ ComboBox::ComboBox(QWidget *parent) : QComboBox(parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(20);
+    // What the user types stays as typed. Qt's editable combo completes a text from its list (changing its
+    // case on the way), and when editing ends by Enter or focus-out it makes a matching entry current, whose
+    // text then replaces the typed one; a text typed into the category combo, say, has a meaning of its own.
+    setCompleter(nullptr);
+    QLineEdit *line = lineEdit();
+    disconnect(line, &QLineEdit::returnPressed, this, nullptr);
+    disconnect(line, &QLineEdit::editingFinished, this, nullptr);
     connect(this, &QComboBox::editTextChanged, this, &ComboBox::changed);
 }
 

@@ -1,16 +1,20 @@
 #include "storedwindow.h"
 
 #include "client/list/listslots.h"
+#include "client/pictures/artwork.h"
 #include "client/service/serviceurls.h"
 #include "client/service/videopages.h"
 #include "platform/text/clock.h"
 #include "platform/ui/application.h"
+#include "platform/ui/barbutton.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/listview/listview.h"
 #include "platform/ui/picture.h"
 #include "platform/ui/textbox.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -33,7 +37,36 @@ QString embedFor(const QString &videoId)
     return embedCode(ServiceUrls({QStringLiteral("svc.test"), {}, {}, {}}), videoId);
 }
 
+// The picture the panel shows before a video is clicked.
+bool showsStartPicture(TfMain &w)
+{
+    return w.cxthumb->pixmap().toImage().convertToFormat(QImage::Format_RGB32)
+        == pictures::detailsPicture().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A click of the mouse on an item, as the user gives it.
+void clickItem(TfMain &w, int item)
+{
+    QTest::mouseClick(w.lv->activeView()->viewport(), Qt::LeftButton, {}, w.lv->itemRect(item).center());
+}
+
+// Where the embed box draws its cursor, after a paint has scrolled it there.
+int cursorLeft(TfMain &w)
+{
+    return w.cxEmbed->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+}
+
+// Lets the layouts place what a change moved.
+void settleLayouts()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(platform::ui::listview::ListStyle)
 
 // The details panel after a click on an item, and the opening of a video's page.
 class TestDetailsPanel : public QObject
@@ -49,6 +82,12 @@ private slots:
     void tagBox();
     void pictureThatCannotBeShown_data();
     void pictureThatCannotBeShown();
+    void storedItemShowsNoOtherPicture();
+    void bottomRowKeepsItsPlaces();
+    void embedBoxShowsTheStartOfItsCode();
+    void keyboardMovesThePanel_data();
+    void keyboardMovesThePanel();
+    void fillMovesNothing();
     void embedCodeToClipboard();
     void pageOpening_data();
     void pageOpening();
@@ -178,8 +217,8 @@ void TestDetailsPanel::pictureThatCannotBeShown_data()
     QTest::newRow("cut picture") << jpegOf(Qt::blue).left(20);
 }
 
-// A picture that cannot be shown keeps the one shown before, and the rest of the panel, the tags and the
-// current video still follow the click, with no message.
+// A picture that cannot be shown gives the panel's own picture, never the video's clicked before; the rest of
+// the panel, the tags and the current video still follow the click, with no message.
 void TestDetailsPanel::pictureThatCannotBeShown()
 {
     QFETCH(QByteArray, file);
@@ -187,16 +226,173 @@ void TestDetailsPanel::pictureThatCannotBeShown()
     if (!win.open())
         return;
     TfMain &w = win.window();
-    w.lvItemClick(w.lv, win.addResult(StoredWindow::video(QStringLiteral("one")), jpegOf(Qt::red)));
+    QVERIFY(showsStartPicture(w));
+    clickItem(w, win.addResult(StoredWindow::video(QStringLiteral("one")), jpegOf(Qt::red)));
     QVERIFY(near(thumbColour(w), Qt::red));
 
-    // As the list delivers it, inside the guard that would show a failure.
-    emit w.lv->itemClick(win.addResult(StoredWindow::video(QStringLiteral("two")), file));
-    QVERIFY(near(thumbColour(w), Qt::red));
+    clickItem(w, win.addResult(StoredWindow::video(QStringLiteral("two")), file));
+    QVERIFY(showsStartPicture(w));
     QCOMPARE(w.lbtitle->text(), QStringLiteral("two title"));
     QCOMPARE(w.cxtag->items(), (QStringList{"two", "tags"}));
     QCOMPARE(w.cxtag->text(), QStringLiteral("two"));
     QCOMPARE(w.CurrentVid, QStringLiteral("two-id"));
+    QVERIFY(win.boxes.boxes.isEmpty());
+}
+
+// An item of the favorites has no running number and so no thumbnail file: the picture of the video clicked
+// before it is not shown beside its details.
+void TestDetailsPanel::storedItemShowsNoOtherPicture()
+{
+    StoredWindow win;
+    if (!win.open({{{"TITLE", "kept"}, {"VID", "keptkeptkep"}, {"IMG", jpegOf(Qt::green)}}}))
+        return;
+    TfMain &w = win.window();
+    clickItem(w, win.addResult(StoredWindow::video(QStringLiteral("one")), jpegOf(Qt::red)));
+    QVERIFY(near(thumbColour(w), Qt::red));
+    QTest::mouseClick(w.dxBarButton26, Qt::LeftButton);   // "Favorites"
+    QCOMPARE(w.lv->count(), 1);
+
+    clickItem(w, 0);
+    QCOMPARE(w.lbtitle->text(), QStringLiteral("kept"));
+    QVERIFY(showsStartPicture(w));
+    QVERIFY(win.boxes.boxes.isEmpty());
+}
+
+// Favorite and Download stay where they are whether Comments shows or not, so that a click aimed at one of them
+// never lands on the other; Comments stands right of them and widens with the panel.
+void TestDetailsPanel::bottomRowKeepsItsPlaces()
+{
+    StoredWindow win;
+    if (!win.open())
+        return;
+    TfMain &w = win.window();
+    const int with = win.addResult(StoredWindow::video(QStringLiteral("one")), jpegOf(Qt::red));
+    Video silent = StoredWindow::video(QStringLiteral("two"));
+    silent.comment_count = QStringLiteral("0");
+    const int without = win.addResult(silent, jpegOf(Qt::blue));
+    const QRect favorite(2, 74, 57, 25);
+    const QRect download(61, 74, 57, 25);
+    const QRect comments(120, 74, 107, 25);
+    QCOMPARE(w.btnFav->parentWidget(), w.RzPanel1);
+    QCOMPARE(w.btncomment->parentWidget(), w.RzPanel1);
+
+    for (const int item : {with, without, with, without}) {
+        clickItem(w, item);
+        settleLayouts();
+        QCOMPARE(w.btncomment->isHidden(), item == without);
+        QCOMPARE(w.btnFav->geometry(), favorite);
+        QCOMPARE(w.btndown->geometry(), download);
+        if (item == with)
+            QCOMPARE(w.btncomment->geometry(), comments);
+    }
+
+    clickItem(w, with);
+    QTest::mouseClick(w.dxinfo, Qt::LeftButton);   // the panel hides
+    QTest::mouseClick(w.dxinfo, Qt::LeftButton);   // and comes back 240 wide
+    settleLayouts();
+    QCOMPARE(w.pnlinfo->width(), 240);
+    QCOMPARE(w.btncomment->geometry(), comments.adjusted(0, 0, 5, 0));
+    QCOMPARE(w.btnFav->geometry(), favorite);
+    QCOMPARE(w.btndown->geometry(), download);
+}
+
+// After a click the embed box shows where its code begins, as a box given a text does.
+void TestDetailsPanel::embedBoxShowsTheStartOfItsCode()
+{
+    StoredWindow win;
+    if (!win.open())
+        return;
+    TfMain &w = win.window();
+    clickItem(w, win.addResult(StoredWindow::video(QStringLiteral("one")), {}));
+    QCOMPARE(w.cxEmbed->text(), embedFor(QStringLiteral("one-id")));
+    QCOMPARE(w.cxEmbed->cursorPosition(), 0);
+    QVERIFY(cursorLeft(w) < w.cxEmbed->width() / 4);
+
+    // Moved to the end by the user, the next click shows the start again.
+    w.cxEmbed->end(false);
+    QVERIFY(cursorLeft(w) > w.cxEmbed->width() / 2);
+    clickItem(w, win.addResult(StoredWindow::video(QStringLiteral("two")), {}));
+    QCOMPARE(w.cxEmbed->cursorPosition(), 0);
+    QVERIFY(cursorLeft(w) < w.cxEmbed->width() / 4);
+}
+
+void TestDetailsPanel::keyboardMovesThePanel_data()
+{
+    using platform::ui::listview::ListStyle;
+    QTest::addColumn<ListStyle>("style");
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("moved");   // the item the key moves to; -1: any after the clicked one
+    QTest::newRow("thumbnails, Right") << ListStyle::Thumbnail << 0 << int(Qt::Key_Right) << 1;
+    QTest::newRow("thumbnails, Left") << ListStyle::Thumbnail << 2 << int(Qt::Key_Left) << 1;
+    QTest::newRow("thumbnails, End") << ListStyle::Thumbnail << 1 << int(Qt::Key_End) << 29;
+    QTest::newRow("report, Down") << ListStyle::Report << 3 << int(Qt::Key_Down) << 4;
+    QTest::newRow("report, Up") << ListStyle::Report << 3 << int(Qt::Key_Up) << 2;
+    QTest::newRow("report, Home") << ListStyle::Report << 5 << int(Qt::Key_Home) << 0;
+    QTest::newRow("report, End") << ListStyle::Report << 0 << int(Qt::Key_End) << 29;
+    QTest::newRow("report, PageDown") << ListStyle::Report << 0 << int(Qt::Key_PageDown) << -1;
+}
+
+// An item the keyboard moves to is shown as a clicked one, and is the one "Favorite" stores.
+void TestDetailsPanel::keyboardMovesThePanel()
+{
+    using platform::ui::listview::ListStyle;
+    QFETCH(ListStyle, style);
+    QFETCH(int, clicked);
+    QFETCH(int, key);
+    QFETCH(int, moved);
+    StoredWindow win;
+    if (!win.open())
+        return;
+    TfMain &w = win.window();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.lv->setView(style);
+    for (int i = 0; i < 30; ++i)
+        win.addResult(StoredWindow::video(QStringLiteral("v%1").arg(i)), jpegOf(Qt::red, QByteArray::number(i)));
+
+    clickItem(w, clicked);
+    QCOMPARE(w.CurrentVid, QStringLiteral("v%1-id").arg(clicked));
+    QCOMPARE(QApplication::focusWidget(), w.lv->activeView());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+
+    const int now = w.lv->firstSelected();
+    if (moved >= 0)
+        QCOMPARE(now, moved);
+    else
+        QVERIFY(now > clicked);
+    const QString name = QStringLiteral("v%1").arg(now);
+    QCOMPARE(w.lbtitle->text(), name + QStringLiteral(" title"));
+    QCOMPARE(w.cxauth->text(), name + QStringLiteral("author"));
+    QCOMPARE(w.cxEmbed->text(), embedFor(name + QStringLiteral("-id")));
+    QCOMPARE(w.CurrentVid, name + QStringLiteral("-id"));
+
+    QTest::mouseClick(w.btnFav, Qt::LeftButton);
+    const QList<StoredRow> rows = win.rows(QStringLiteral("FAVORITES"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][QStringLiteral("VID")].toString(), name + QStringLiteral("-id"));
+    QCOMPARE(rows[0][QStringLiteral("IMG")].toByteArray(), jpegOf(Qt::red, QByteArray::number(now)));
+    QCOMPARE(win.boxes.messages(), QStringList{"Added to Favorites!"});
+}
+
+// What the program does to the list shows nothing in the panel: a fill adds and clears items, and the panel
+// keeps the video last clicked.
+void TestDetailsPanel::fillMovesNothing()
+{
+    StoredWindow win;
+    if (!win.open({{{"TITLE", "kept"}, {"VID", "keptkeptkep"}, {"IMG", jpegOf(Qt::green)}}}))
+        return;
+    TfMain &w = win.window();
+    win.addResult(StoredWindow::video(QStringLiteral("one")), jpegOf(Qt::red));
+    clickItem(w, win.addResult(StoredWindow::video(QStringLiteral("two")), jpegOf(Qt::blue)));
+    QTest::keyClick(w.lv->activeView(), Qt::Key_Left);
+    QCOMPARE(w.CurrentVid, QStringLiteral("one-id"));
+
+    QTest::mouseClick(w.dxBarButton26, Qt::LeftButton);   // "Favorites": the list cleared and filled anew
+    win.addResult(StoredWindow::video(QStringLiteral("three")), jpegOf(Qt::red));
+    w.lv->setSelected(1);
+    QCOMPARE(w.lbtitle->text(), QStringLiteral("one title"));
+    QCOMPARE(w.CurrentVid, QStringLiteral("one-id"));
     QVERIFY(win.boxes.boxes.isEmpty());
 }
 

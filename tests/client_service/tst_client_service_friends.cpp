@@ -12,6 +12,7 @@
 #include "platform/ui/textbox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -44,6 +45,8 @@ private slots:
     void friendChange_data();
     void friendChange();
     void chosenFriendHandedOver();
+    void typedFriendStaysAsTyped_data();
+    void typedFriendStaysAsTyped();
     void onlyTheUserClosesTheBar();
 
 private:
@@ -230,6 +233,47 @@ void TestFriends::chosenFriendHandedOver()
     QVERIFY2(f.boxes.boxes.isEmpty(), qPrintable(f.boxes.errors().join('|')));
     QCOMPARE(f.downloader.urls().filter("/api2_rest?"),
              (QStringList{service::pagedUrl(uploads, 1), favorites, service::pagedUrl(typed, 1)}));
+}
+
+void TestFriends::typedFriendStaysAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("user");
+
+    QTest::newRow("the start of a line, no blank") << "a" << "";
+    QTest::newRow("a whole name, no blank") << "alice" << "";
+    QTest::newRow("a name in another case") << "BOB x" << "BOB";
+    QTest::newRow("a line in another case, Enter") << "ALICE Upload:12 Favorite:3 Friends5\n" << "ALICE";
+    QTest::newRow("the start of a line, Enter") << "bo\n" << "";
+}
+
+// What the user types into the Friend bar's combo goes on as typed, also when it begins like a friend line.
+void TestFriends::typedFriendStaysAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, user);
+
+    MainWindowFixture f;
+    TfMain &w = f.window();
+    f.downloader.setBody(friendsUrl("varnelo"), threeFriends());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    askFriends(w);
+    QCOMPARE(w.cxFriend->items(), ThreeLines);
+    w.cxFriend->setFocus();
+    QVERIFY(w.cxFriend->hasFocus());
+
+    const bool enter = typed.endsWith(u'\n');
+    const QString text = enter ? typed.chopped(1) : typed;
+    QTest::keyClicks(w.cxFriend->lineEdit(), text);
+    if (enter)
+        QTest::keyClick(w.cxFriend->lineEdit(), Qt::Key_Return);
+
+    QCOMPARE(w.cxFriend->text(), text);
+    QCOMPARE(w.cxuser->text(), user);
+    QCOMPARE(w.cxFriend->items(), ThreeLines);
+    QVERIFY(f.boxes.boxes.isEmpty());
 }
 
 void TestFriends::onlyTheUserClosesTheBar()

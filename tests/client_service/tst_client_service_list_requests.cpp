@@ -18,6 +18,8 @@
 #include <QAbstractItemView>
 #include <QPushButton>
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QFile>
 #include <QTest>
 
@@ -98,6 +100,8 @@ private slots:
     void stopStep_data();
     void stopStep();
     void enterKey();
+    void typedComboTextGoesAsTyped_data();
+    void typedComboTextGoesAsTyped();
 
 private:
     // The service requests (no thumbnails) recorded so far.
@@ -795,6 +799,60 @@ void TestListRequests::enterKey()
     QTest::keyClick(w.cxsearch, Qt::Key_A); // other keys do nothing here
     QCOMPARE(requests(f).size(), 4);
     QVERIFY(f.boxes.boxes.isEmpty());
+}
+
+void TestListRequests::typedComboTextGoesAsTyped_data()
+{
+    QTest::addColumn<QString>("combo");    // the object name of the combo typed into
+    QTest::addColumn<QString>("typed");    // a "\n" at its end: Enter after it
+    QTest::addColumn<QString>("command");  // the button clicked then
+    QTest::addColumn<QString>("url");
+
+    const QString catTag = Rest + "youtube.videos.list_by_category_and_tag" + Dev + "&category_id=%1&tag=rock";
+    QTest::newRow("a category's name") << "cxcat" << "Sports" << "btnsearch" << pagedUrl(catTag.arg("Sp"), 1);
+    QTest::newRow("a category's start") << "cxcat" << "mus" << "btnsearch" << pagedUrl(catTag.arg("mu"), 1);
+    QTest::newRow("a category without its id, Enter") << "cxcat" << "music:\n" << "btnsearch"
+                                                      << pagedUrl(catTag.arg(""), 1);
+    QTest::newRow("the start of the first entry, Enter") << "cxcat" << "(Select\n" << "btnsearch"
+                                                         << pagedUrl(catTag.arg("(S"), 1);
+    QTest::newRow("a tag's start") << "cxtag" << "vid" << "btntagsearch" << pagedUrl(byTag("vid"), 1);
+    QTest::newRow("a tag in another case, Enter")
+        << "cxtag" << "LIVE\n" << "btnrel" << pagedUrl(Rest + "youtube.videos.list_by_related" + Dev + "&tag=LIVE", 1);
+}
+
+// A text typed into the category or the tag combo is sent as typed, also when it begins like one of their
+// entries.
+void TestListRequests::typedComboTextGoesAsTyped()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, typed);
+    QFETCH(QString, command);
+    QFETCH(QString, url);
+
+    MainWindowFixture f;
+    TfMain &w = f.window();
+    w.cxtag->appendItems({QStringLiteral("music"), QStringLiteral("video"), QStringLiteral("live")});
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.cxsearch->setFocus();
+    QTest::keyClicks(w.cxsearch, QStringLiteral("rock"));
+
+    auto *box = w.findChild<platform::ui::ComboBox *>(combo);
+    box->setFocus();
+    QVERIFY(box->hasFocus());
+    QLineEdit *line = box->lineEdit();
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);   // what it held goes with the first key typed
+    const bool enter = typed.endsWith(u'\n');
+    const QString text = enter ? typed.chopped(1) : typed;
+    QTest::keyClicks(line, text);
+    if (enter)
+        QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(box->text(), text);
+    QTest::mouseClick(w.findChild<QAbstractButton *>(command), Qt::LeftButton);
+
+    QCOMPARE(requests(f), QStringList{url});   // the recorder has no answer: the request fails
+    QCOMPARE(f.boxes.errors(), QStringList{"Internet Connection Problem!"});
 }
 
 QTEST_MAIN(TestListRequests)

@@ -3,6 +3,7 @@
 #include "tests/support/outsidetext.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <QToolTip>
 #include <QTreeView>
 
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -22,6 +24,7 @@ using platform::ui::listview::ListStyle;
 using platform::ui::listview::ListView;
 
 Q_DECLARE_METATYPE(platform::ui::listview::ListStyle)
+Q_DECLARE_METATYPE(std::function<void(ListView &)>)
 
 namespace {
 
@@ -175,6 +178,8 @@ private slots:
     void clickAndDoubleClickCarryTheItem_data();
     void clickAndDoubleClickCarryTheItem();
     void disabledListIgnoresClicks();
+    void selectionByTheUserIsTold_data();
+    void selectionByTheUserIsTold();
     void endUpdateRepaintsAtOnce();
     void fillPaintsEachAdditionOnceWhileInView_data();
     void fillPaintsEachAdditionOnceWhileInView();
@@ -328,6 +333,85 @@ void TestListView::clickAndDoubleClickCarryTheItem()
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, f.lv.itemRect(4).center());
     QCOMPARE(doubles.size(), 1);
     QCOMPARE(doubles.at(0).at(0).toInt(), 4);
+}
+
+using ListStep = std::function<void(ListView &)>;
+
+void TestListView::selectionByTheUserIsTold_data()
+{
+    QTest::addColumn<ListStyle>("style");
+    QTest::addColumn<ListStep>("step");         // done after a click on item 1 of 12
+    QTest::addColumn<QList<int>>("told");       // the items told by selectedByUser
+    QTest::addColumn<int>("selected");
+
+    const auto key = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        return ListStep([key, modifiers](ListView &lv) { QTest::keyClick(lv.activeView(), key, modifiers); });
+    };
+    const auto point = [](ListView &lv, int item) { return lv.itemRect(item).center(); };
+    const ListStep rightClick = [point](ListView &lv) {
+        QTest::mouseClick(lv.activeView()->viewport(), Qt::RightButton, {}, point(lv, 3));
+    };
+    const ListStep drag = [point](ListView &lv) {
+        QWidget *viewport = lv.activeView()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, point(lv, 5));
+        QMouseEvent move(QEvent::MouseMove, point(lv, 3), viewport->mapToGlobal(point(lv, 3)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, point(lv, 3));
+    };
+    const ListStep click = [point](ListView &lv) {
+        QTest::mouseClick(lv.activeView()->viewport(), Qt::LeftButton, {}, point(lv, 3));
+    };
+    const ListStep doubleClick = [point](ListView &lv) {
+        QTest::mouseClick(lv.activeView()->viewport(), Qt::LeftButton, {}, point(lv, 3));
+        QTest::mouseDClick(lv.activeView()->viewport(), Qt::LeftButton, {}, point(lv, 3));
+    };
+    const ListStep program = [](ListView &lv) {
+        lv.setSelected(4);
+        lv.add();
+        lv.setSelected(7);
+        lv.clear();
+        lv.add();
+        lv.setSelected(0);
+    };
+
+    QTest::newRow("thumbnails, Right") << ListStyle::Thumbnail << key(Qt::Key_Right) << QList<int>{2} << 2;
+    QTest::newRow("thumbnails, End") << ListStyle::Thumbnail << key(Qt::Key_End) << QList<int>{11} << 11;
+    QTest::newRow("thumbnails, a caption's start") << ListStyle::Thumbnail << key(Qt::Key_R) << QList<int>{2} << 2;
+    QTest::newRow("report, Down") << ListStyle::Report << key(Qt::Key_Down) << QList<int>{2} << 2;
+    QTest::newRow("report, Home") << ListStyle::Report << key(Qt::Key_Home) << QList<int>{0} << 0;
+    QTest::newRow("report, PageDown") << ListStyle::Report << key(Qt::Key_PageDown) << QList<int>{11} << 11;
+    QTest::newRow("list, Down") << ListStyle::List << key(Qt::Key_Down) << QList<int>{2} << 2;
+    QTest::newRow("report, a key that moves nothing") << ListStyle::Report << key(Qt::Key_Left) << QList<int>{} << 1;
+    QTest::newRow("report, Shift") << ListStyle::Report << key(Qt::Key_Shift) << QList<int>{} << 1;
+    QTest::newRow("right button") << ListStyle::Thumbnail << rightClick << QList<int>{3} << 3;
+    QTest::newRow("drag") << ListStyle::Report << drag << QList<int>{3} << 3;
+    QTest::newRow("click: told as a click") << ListStyle::Thumbnail << click << QList<int>{} << 3;
+    QTest::newRow("double-click") << ListStyle::Report << doubleClick << QList<int>{} << 3;
+    QTest::newRow("the program's changes") << ListStyle::Thumbnail << program << QList<int>{} << 0;
+}
+
+// What the user selects other than by a click is told, once, with the item; what the program selects, adds or
+// clears is not.
+void TestListView::selectionByTheUserIsTold()
+{
+    QFETCH(ListStyle, style);
+    QFETCH(ListStep, step);
+    QFETCH(QList<int>, told);
+    QFETCH(int, selected);
+    Fixture f(12);
+    f.lv.setView(style);
+    QTest::mouseClick(f.lv.activeView()->viewport(), Qt::LeftButton, {}, f.lv.itemRect(1).center());
+    QCOMPARE(f.lv.firstSelected(), 1);
+    QSignalSpy tells(&f.lv, &ListView::selectedByUser);
+
+    step(f.lv);
+
+    QList<int> items;
+    for (const QList<QVariant> &tell : tells)
+        items.append(tell.at(0).toInt());
+    QCOMPARE(items, told);
+    QCOMPARE(f.lv.firstSelected(), selected);
 }
 
 void TestListView::disabledListIgnoresClicks()

@@ -2,12 +2,15 @@
 #include "platform/shell/clipboardrecorder.h"
 #include "platform/shell/desktopentry.h"
 #include "platform/shell/launchrecorder.h"
+#include "platform/shell/programstart.h"
+#include "tests/support/fakeopener.h"
 #include "tests/support/testfiles.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +22,8 @@ namespace {
 const QString HostileUrl = QStringLiteral("http://127.0.0.1/a b?x=\"1\"&y=2;rm -rf ~ $(id) %u");
 
 } // namespace
+
+Q_DECLARE_METATYPE(testsupport::FakeOpener::Kind)
 
 class PlatformShellTest : public QObject
 {
@@ -35,6 +40,11 @@ private slots:
     void fallsBackToXdgOpen_data();
     void fallsBackToXdgOpen();
     void urlStartingWithHyphenIsNotOpened();
+    void failureOfTheStartedProgramIsTold_data();
+    void failureOfTheStartedProgramIsTold();
+    void failureAfterTheSettleTimeIsNotTold();
+    void failureIsNotToldToAContextThatIsGone();
+    void startedProgramOutlivesTheProgram();
     void systemClipboardHoldsTheTextAlone_data();
     void systemClipboardHoldsTheTextAlone();
     void clipboardRecorderKeepsTextsWhileInstalled();
@@ -200,8 +210,111 @@ void PlatformShellTest::urlStartingWithHyphenIsNotOpened()
     writeEntry(QStringLiteral("testbrowser.desktop"), "[Desktop Entry]\nExec=browser %u\n");
     ScopedLaunchRecorder recorder;
     recorder.outputs.insert(QStringLiteral("xdg-mime"), "testbrowser.desktop\n");
-    openInBrowser(QStringLiteral("--remote-debugging-port=9/x.htm?vid=1"));
+    QObject context;
+    int told = 0;
+    openInBrowser(QStringLiteral("--remote-debugging-port=9/x.htm?vid=1"), &context, [&told] { ++told; });
     QVERIFY(recorder.starts.isEmpty());
+    QCOMPARE(told, 0);   // told from the event loop, after the caller's own steps
+    QTRY_COMPARE(told, 1);
+}
+
+// Waits until every started program has ended and its watch has gone.
+static bool watchesGone()
+{
+    return QCoreApplication::instance()->findChildren<ProgramStart *>().isEmpty();
+}
+
+void PlatformShellTest::failureOfTheStartedProgramIsTold_data()
+{
+    using testsupport::FakeOpener;
+    QTest::addColumn<FakeOpener::Kind>("kind");
+    QTest::addColumn<int>("told");
+    QTest::newRow("no program") << FakeOpener::Kind::Missing << 1;
+    QTest::newRow("ends with status 3") << FakeOpener::Kind::Fails << 1;
+    QTest::newRow("killed") << FakeOpener::Kind::Crashes << 1;
+    QTest::newRow("ends with status 0") << FakeOpener::Kind::Succeeds << 0;
+}
+
+// A program that cannot start, or fails as soon as it starts, is told once, from the event loop; one that has
+// done its work is not. Opening returns at once, before the program has ended.
+void PlatformShellTest::failureOfTheStartedProgramIsTold()
+{
+    using testsupport::FakeOpener;
+    QFETCH(FakeOpener::Kind, kind);
+    QFETCH(int, told);
+    FakeOpener opener(kind);
+    QVERIFY(opener.isValid());
+    ProcessLauncher processes(5000);
+    const ScopedLauncher installed(processes);
+    QObject context;
+    int tells = 0;
+    const QString url = QStringLiteral("http://site.example/a b?x=\"1\"&y=$(id)");
+
+    openInBrowser(url, &context, [&tells] { ++tells; });
+    QCOMPARE(tells, 0);
+    QTRY_VERIFY(watchesGone());
+    QCOMPARE(tells, told);
+    if (kind != FakeOpener::Kind::Missing)
+        QCOMPARE(opener.address(), url);
+}
+
+// A program still running when the settle time ends has started: what it does later is not told.
+void PlatformShellTest::failureAfterTheSettleTimeIsNotTold()
+{
+    using testsupport::FakeOpener;
+    FakeOpener opener(FakeOpener::Kind::RunsUntilStopped);
+    QVERIFY(opener.isValid());
+    ProcessLauncher processes(100);
+    const ScopedLauncher installed(processes);
+    QObject context;
+    int tells = 0;
+
+    openInBrowser(QStringLiteral("http://site.example/"), &context, [&tells] { ++tells; });
+    QVERIFY(!opener.ended());   // opening waits for nothing
+    QTRY_VERIFY(opener.started());
+    QTest::qWait(300);
+    QVERIFY(!watchesGone());
+    opener.stop();   // it ends with the status 3
+    QTRY_VERIFY(watchesGone());
+    QVERIFY(opener.ended());
+    QCOMPARE(tells, 0);
+}
+
+void PlatformShellTest::failureIsNotToldToAContextThatIsGone()
+{
+    using testsupport::FakeOpener;
+    FakeOpener opener(FakeOpener::Kind::Fails);
+    QVERIFY(opener.isValid());
+    ProcessLauncher processes(5000);
+    const ScopedLauncher installed(processes);
+    int tells = 0;
+    {
+        QObject context;
+        openInBrowser(QStringLiteral("http://site.example/"), &context, [&tells] { ++tells; });
+    }
+    QTRY_VERIFY(watchesGone());
+    QTRY_VERIFY(opener.ended());
+    QCoreApplication::processEvents();
+    QCOMPARE(tells, 0);
+}
+
+// A browser started by the program goes on when the program ends: it is never ended from here.
+void PlatformShellTest::startedProgramOutlivesTheProgram()
+{
+    using testsupport::FakeOpener;
+    FakeOpener opener(FakeOpener::Kind::RunsUntilStopped);
+    QVERIFY(opener.isValid());
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(KLIPORA_BROWSER_OPENER), {QStringLiteral("http://site.example/")});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(opener.started());
+    QVERIFY(!opener.ended());
+
+    opener.stop();
+    QTRY_VERIFY(opener.ended());
 }
 
 void PlatformShellTest::systemClipboardHoldsTheTextAlone_data()

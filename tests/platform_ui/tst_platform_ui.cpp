@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <stdexcept>
@@ -161,6 +162,8 @@ private slots:
     void comboReportsTypedAndPickedText();
     void comboPicksFromTheNewListAfterAChange_data();
     void comboPicksFromTheNewListAfterAChange();
+    void comboKeepsTypedTextAsTyped_data();
+    void comboKeepsTypedTextAsTyped();
     void pictureShowsAFileOnlyWhenItHoldsAPicture_data();
     void pictureShowsAFileOnlyWhenItHoldsAPicture();
     void pictureIsStretchedOverTheWholeBox();
@@ -645,6 +648,55 @@ void PlatformUiTest::comboPicksFromTheNewListAfterAChange()
     QCOMPARE(combo.text(), text);
     QCOMPARE(changes.size(), 1);
     QCOMPARE(combo.items(), QStringList({"music", "live"}));
+}
+
+void PlatformUiTest::comboKeepsTypedTextAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("ending");   // what ends the typing: 0 nothing, else the key, -1 the focus going
+    QTest::newRow("start of an entry") << "a" << 0;
+    QTest::newRow("longer start of an entry") << "alice Up" << 0;
+    QTest::newRow("start in another case") << "BO" << 0;
+    QTest::newRow("start of an entry, Enter") << "ali" << int(Qt::Key_Return);
+    QTest::newRow("an entry in another case, Enter") << "alice upload:1" << int(Qt::Key_Return);
+    QTest::newRow("an entry in another case, keypad Enter") << "BOB UPLOAD:2" << int(Qt::Key_Enter);
+    QTest::newRow("a whole entry, Enter") << "bob Upload:2" << int(Qt::Key_Return);
+    QTest::newRow("no entry, Enter") << "carol" << int(Qt::Key_Return);
+    QTest::newRow("an entry in another case, focus goes") << "Alice Upload:1" << -1;
+    QTest::newRow("start of an entry, focus goes") << "b" << -1;
+}
+
+// What the user types into the focused combo stays as typed, however it begins and however the typing ends:
+// nothing completes it from the list, changes its case, adds it to the list or puts an entry in its place.
+void PlatformUiTest::comboKeepsTypedTextAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, ending);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *combo = new ComboBox(&window);
+    auto *other = new QLineEdit(&window);
+    layout->addWidget(combo);
+    layout->addWidget(other);
+    combo->appendItems({QStringLiteral("alice Upload:1"), QStringLiteral("bob Upload:2")});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    combo->setFocus();
+    QVERIFY(combo->hasFocus());
+    QSignalSpy changes(combo, &ComboBox::changed);
+
+    QTest::keyClicks(combo->lineEdit(), typed);
+    if (ending > 0)
+        QTest::keyClick(combo->lineEdit(), Qt::Key(ending));
+    else if (ending < 0)
+        other->setFocus();
+
+    QCOMPARE(combo->text(), typed);
+    QCOMPARE(combo->lineEdit()->selectedText(), QString());
+    QCOMPARE(combo->items(), QStringList({"alice Upload:1", "bob Upload:2"}));
+    QCOMPARE(combo->currentIndex(), -1);
+    QCOMPARE(changes.size(), typed.size());   // one for every key, none besides
 }
 
 void PlatformUiTest::pictureShowsAFileOnlyWhenItHoldsAPicture_data()

@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QListView>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -15,17 +16,44 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <utility>
+
 namespace platform::ui::listview {
 
 namespace {
 
 // Item views lay out new rows from a zero timer; the list lays them out when it repaints.
+// The view also tells the list where the user's own input begins and ends: a key press, or a mouse button
+// from its press to its release (a double-click the view takes for a press counts as one), so that the list
+// can tell a selection the user made from one the program made.
 template <class View>
 class PromptView : public View
 {
 public:
     using View::View;
     void layOutNow() { View::executeDelayedItemsLayout(); }
+
+    std::function<void()> inputBegins;
+    std::function<void()> inputEnds;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        inputBegins();
+        View::keyPressEvent(event);
+        inputEnds();
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        inputBegins();
+        View::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        View::mouseReleaseEvent(event);
+        inputEnds();
+    }
 };
 
 using StyleListView = PromptView<QListView>;
@@ -159,11 +187,15 @@ ListView::ListView(QWidget *parent)
     m_listView->viewport()->installEventFilter(this);
     m_reportView->viewport()->installEventFilter(this);
 
+    listView->inputBegins = reportView->inputBegins = [this] { userInputBegins(); };
+    listView->inputEnds = reportView->inputEnds = [this] { userInputEnds(); };
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_listView),
                                     static_cast<QAbstractItemView *>(m_reportView)}) {
         connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-            if (index.isValid())
-                emit itemClick(index.row());
+            if (!index.isValid())
+                return;
+            m_input.clicked = index.row();
+            emit itemClick(index.row());
         });
         connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
             if (index.isValid())
@@ -374,6 +406,24 @@ void ListView::setSelected(int item)
     m_model->item(item); // fails for an index that names no item
     const QModelIndex index = m_model->index(item, 0);
     m_selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ListView::userInputBegins()
+{
+    if (m_input.open)
+        return;
+    m_input = {true, firstSelected(), -1};
+}
+
+void ListView::userInputEnds()
+{
+    if (!m_input.open)
+        return;
+    const UserInput input = std::exchange(m_input, {});
+    const int selected = firstSelected();
+    // A click has told of its item already.
+    if (selected >= 0 && selected != input.selected && selected != input.clicked)
+        emit selectedByUser(selected);
 }
 
 void ListView::beginUpdate()

@@ -112,6 +112,10 @@ public:
 signals:
     void itemClick(int item);
     void itemDblClick(int item);
+    // The user selected another item than by a click on it: by a key (the arrows, Home, End, the page keys,
+    // Space, typing the start of a caption), by another mouse button, or by a drag that ended on it. What the
+    // program selects, adds or clears raises nothing.
+    void selectedByUser(int item);
     // Queued: delivered from the event loop after the paint in which the failure happened.
     void thumbnailDrawFailed(const QString &message);
 
@@ -128,6 +132,16 @@ private:
         QRegion held;   // paints that came while the update was open
     };
 
+    // A key press, or a mouse button from its press to its release, in one of the views.
+    struct UserInput
+    {
+        bool open = false;
+        int selected = -1;   // the item selected when it began
+        int clicked = -1;    // the item a click inside it told of
+    };
+
+    void userInputBegins();
+    void userInputEnds();
     void noteRows(int first, int last);
     void noteAll();
     QRegion changedRegion() const;
@@ -148,6 +162,7 @@ private:
     int m_updateDepth = 0;
     Changes m_changes;
     bool m_failurePending = false;
+    UserInput m_input;
 };
 
 } // namespace platform::ui::listview
