@@ -1,12 +1,14 @@
-// Times listing 10,000 favorites, each with a JPEG thumbnail of about 8 KB, into the result list in the
-// Thumbnail style, offscreen, up to the pictures of the visible items drawn; and beside it, round by round in
-// the same run, the sqlite3 shell reading the same rows (the floor). Two timings of the program: the command
-// alone, which walks the rows the favorites dataset took at its open, and the command after that dataset was
-// opened anew, which reads the rows from the file as the floor does. Each round times the program and the floor
-// back to back, in alternating order, and the report gives the median and spread of the per-round ratios, for
-// wall and processor time, and the process's peak memory from the window's creation on.
+// Times what a user waits for when the favorites are opened and listed: 10,000 favorites, each with a JPEG
+// thumbnail of about 8 KB, the favorites dataset opened anew (its rows read from the file) and listed into the result
+// list in the Thumbnail style, offscreen, up to the pictures of the visible items drawn. Beside it, round by round in
+// the same run, two floors, each a process of the sqlite3 shell that opens the same file: one reads every column
+// of every row (what the whole table holds), the other what the listing shows (the listed columns of every row and
+// the pictures of the items drawn). Each round runs the three in turn, in an order that changes from round to
+// round, and the report gives the median and spread of the per-round ratios to each floor, for wall and
+// processor time, and the process's peak memory from the window's creation on.
 
 #include "bench/support/rounds.h"
+#include "bench/support/storedrows.h"
 #include "client/list/listslots.h"
 #include "data/schemafile.h"
 #include "client/tfmain.h"
@@ -16,18 +18,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QPainter>
 #include <QProcess>
-#include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -38,7 +32,6 @@ using namespace client;
 namespace {
 
 constexpr int Rows = 10000;
-constexpr int Pictures = 100;   // distinct pictures, used in turn
 constexpr int Rounds = 9;
 
 struct Cost
@@ -47,72 +40,15 @@ struct Cost
     double cpuMs = 0;
 };
 
-// A photograph-like thumbnail: gradients with noise, about 8 KB as JPEG.
-QByteArray thumbnailJpeg(int n)
-{
-    QImage picture(160, 120, QImage::Format_RGB32);
-    QRandomGenerator random(n);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const int noise = int(random.bounded(48));
-            picture.setPixel(x, y, qRgb((x + n * 13) % 256, (y * 2 + noise) % 256, (x + y + n * 29 + noise) % 256));
-        }
-    }
-    QPainter(&picture).drawText(picture.rect(), Qt::AlignCenter, QString::number(n));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPG", 85);
-    return bytes;
-}
-
-// Fills FAVORITES with the rows; returns the bytes of their values, or -1.
-qint64 makeRows(const QString &database)
-{
-    QList<QByteArray> pictures;
-    for (int n = 0; n < Pictures; ++n)
-        pictures.append(thumbnailJpeg(n));
-    qint64 bytes = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
-        db.setDatabaseName(database);
-        if (!db.open())
-            return -1;
-        QSqlQuery query(db);
-        db.transaction();
-        query.prepare(QStringLiteral("INSERT INTO FAVORITES (TITLE, VID, HIT, PIC, IMG) VALUES (?, ?, ?, ?, ?)"));
-        for (int n = 0; n < Rows; ++n) {
-            const QString title = QStringLiteral("Favorite video number %1").arg(n);
-            const QString vid = QStringLiteral("fav%1").arg(n, 8, 10, QLatin1Char('0'));
-            const QString pic = QStringLiteral("http://svc.test/vi/%1/2.jpg").arg(vid);
-            const QByteArray &img = pictures[n % Pictures];
-            query.addBindValue(title);
-            query.addBindValue(vid);
-            query.addBindValue(n * 37);
-            query.addBindValue(pic);
-            query.addBindValue(img);
-            if (!query.exec()) {
-                std::fprintf(stderr, "favorites_list: %s\n", qPrintable(query.lastError().text()));
-                return -1;
-            }
-            bytes += title.toUtf8().size() + vid.toUtf8().size() + 4 + pic.toUtf8().size() + img.size();
-        }
-        db.commit();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("make"));
-    return bytes;
-}
-
-// The favorites listed and the visible items painted, with their pictures. Empty on a wrong result.
-std::optional<Cost> timedListing(TfMain &window, bool reopen)
+// The favorites dataset opened anew, the favorites listed and the visible items painted, with their pictures. Empty
+// on a wrong result.
+std::optional<Cost> timedListing(TfMain &window)
 {
     const double cpu = bench::processorMs(RUSAGE_SELF);
     QElapsedTimer clock;
     clock.start();
-    if (reopen) {
-        window.tfav.Close();
-        window.tfav.Open();
-    }
+    window.tfav.Close();
+    window.tfav.Open();
     static_cast<QAbstractButton *>(window.dxBarButton26)->click();
     window.lv->activeView()->viewport()->repaint();
     const Cost cost{clock.nsecsElapsed() / 1e6, bench::processorMs(RUSAGE_SELF) - cpu};
@@ -122,7 +58,17 @@ std::optional<Cost> timedListing(TfMain &window, bool reopen)
     return cost;
 }
 
-std::optional<Cost> timedFloor(const QString &database)
+// The items whose pictures the listing drew: the first ones, as the list starts at its top.
+int drawnItems(TfMain &window)
+{
+    int drawn = 0;
+    while (drawn < window.lv->count() && window.lv->cache(drawn))
+        ++drawn;
+    return drawn;
+}
+
+// The sqlite3 shell run on the file with the statements, its output thrown away.
+std::optional<Cost> timedFloor(const QString &database, const QString &statements)
 {
     const double cpu = bench::processorMs(RUSAGE_CHILDREN);
     QProcess shell;
@@ -130,24 +76,31 @@ std::optional<Cost> timedFloor(const QString &database)
     shell.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    shell.start(QStringLiteral("sqlite3"), {database, QStringLiteral("SELECT * FROM FAVORITES;")});
+    shell.start(QStringLiteral("sqlite3"), {database, statements});
     if (!shell.waitForFinished(120000) || shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
         return std::nullopt;
     return Cost{clock.nsecsElapsed() / 1e6, bench::processorMs(RUSAGE_CHILDREN) - cpu};
 }
 
-void report(const char *what, const QList<Cost> &program, const QList<Cost> &floor)
+void reportProgram(const char *what, const QList<Cost> &program)
 {
-    QList<double> wall, cpu, wallRatio, cpuRatio;
+    QList<double> wall, cpu;
+    for (const Cost &cost : program) {
+        wall.append(cost.wallMs);
+        cpu.append(cost.cpuMs);
+    }
+    std::printf("  %s: wall, ms: %s;  cpu, ms: %s\n", what, qPrintable(bench::described(bench::spreadOf(wall), 0)),
+                qPrintable(bench::described(bench::spreadOf(cpu), 0)));
+}
+
+void reportRatios(const char *to, const QList<Cost> &program, const QList<Cost> &floor)
+{
+    QList<double> wallRatio, cpuRatio;
     for (int i = 0; i < program.size(); ++i) {
-        wall.append(program[i].wallMs);
-        cpu.append(program[i].cpuMs);
         wallRatio.append(program[i].wallMs / floor[i].wallMs);
         cpuRatio.append(program[i].cpuMs / qMax(0.1, floor[i].cpuMs));
     }
-    std::printf("  %-34s wall, ms: %s;  cpu, ms: %s\n", what, qPrintable(bench::described(bench::spreadOf(wall), 0)),
-                qPrintable(bench::described(bench::spreadOf(cpu), 0)));
-    std::printf("  %-34s per-round ratio to the floor: wall %s;  cpu %s\n", "",
+    std::printf("    per-round ratio to %s: wall %s;  cpu %s\n", to,
                 qPrintable(bench::described(bench::spreadOf(wallRatio), 2)),
                 qPrintable(bench::described(bench::spreadOf(cpuRatio), 2)));
 }
@@ -168,7 +121,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "favorites_list: the database could not be made\n");
         return 1;
     }
-    const qint64 valueBytes = makeRows(database);
+    const qint64 valueBytes = bench::addStoredRows(database, Rows, 0);
     if (valueBytes < 0)
         return 1;
     const qint64 fileBytes = QFileInfo(database).size();
@@ -187,51 +140,63 @@ int main(int argc, char **argv)
                      qPrintable(boxes.errors().join(QStringLiteral(" | "))));
         return 1;
     }
-    // One untimed round, so that the file is in the page cache for both sides.
-    if (!timedListing(window, true) || !timedFloor(database)) {
+    // One untimed round, so that the file is in the page cache for every side, and to learn what the listing
+    // draws.
+    const QString wholeTable = QStringLiteral("SELECT * FROM FAVORITES;");
+    if (!timedListing(window) || !timedFloor(database, wholeTable)) {
         std::fprintf(stderr, "favorites_list: the first round failed %s\n",
                      qPrintable(boxes.errors().join(QStringLiteral(" | "))));
         return 1;
     }
+    const int drawn = drawnItems(window);
+    const QString listed = QStringLiteral("SELECT ID, TITLE, VID, HIT, PIC FROM FAVORITES; "
+                                          "SELECT IMG FROM FAVORITES LIMIT %1;").arg(drawn);
 
-    QList<Cost> command, reopened, floorOfCommand, floorOfReopened;
+    QList<Cost> program, floorOfTable, floorOfListing;
     for (int round = 0; round < Rounds; ++round) {
-        // Alternating which side goes first, so that a drift of the machine does not favour one.
-        const bool floorFirst = round % 2 == 1;
-        std::optional<Cost> floor1, floor2, alone, withOpen;
-        if (floorFirst)
-            floor1 = timedFloor(database);
-        alone = timedListing(window, false);
-        if (!floorFirst)
-            floor1 = timedFloor(database);
-        if (floorFirst)
-            floor2 = timedFloor(database);
-        withOpen = timedListing(window, true);
-        if (!floorFirst)
-            floor2 = timedFloor(database);
-        if (!alone || !withOpen || !floor1 || !floor2) {
+        // Each side takes each place in turn, so that a drift of the machine favours none.
+        std::optional<Cost> listing, table, shown;
+        for (int step = 0; step < 3; ++step) {
+            switch ((round + step) % 3) {
+            case 0:
+                listing = timedListing(window);
+                break;
+            case 1:
+                table = timedFloor(database, wholeTable);
+                break;
+            default:
+                shown = timedFloor(database, listed);
+                break;
+            }
+        }
+        if (!listing || !table || !shown) {
             std::fprintf(stderr, "favorites_list: round %d failed %s\n", round + 1,
                          qPrintable(boxes.errors().join(QStringLiteral(" | "))));
             return 1;
         }
-        command.append(*alone);
-        floorOfCommand.append(*floor1);
-        reopened.append(*withOpen);
-        floorOfReopened.append(*floor2);
+        program.append(*listing);
+        floorOfTable.append(*table);
+        floorOfListing.append(*shown);
     }
 
     const double tableMiB = valueBytes / 1048576.0;
     const double peakMiB = bench::statusKiB("VmHWM") / 1024.0;
-    QList<double> floorWall;
-    for (const Cost &cost : floorOfCommand + floorOfReopened)
-        floorWall.append(cost.wallMs);
+    const auto wallOf = [](const QList<Cost> &costs) {
+        QList<double> wall;
+        for (const Cost &cost : costs)
+            wall.append(cost.wallMs);
+        return bench::described(bench::spreadOf(wall), 0);
+    };
     std::printf("favorites_list: %d favorites, JPEG thumbnails of %.1f KB on average, %d rounds, %s, offscreen, "
-                "window %dx%d, list in the Thumbnail style\n",
-                Rows, valueBytes / 1024.0 / Rows, Rounds, bench::BuildKind, window.width(), window.height());
-    std::printf("  floor: sqlite3 SELECT * FROM FAVORITES to /dev/null: wall, ms: %s\n",
-                qPrintable(bench::described(bench::spreadOf(floorWall), 0)));
-    report("command (rows held since the open)", command, floorOfCommand);
-    report("open of the dataset + command", reopened, floorOfReopened);
+                "window %dx%d, list in the Thumbnail style, %d pictures drawn\n",
+                Rows, valueBytes / 1024.0 / Rows, Rounds, bench::BuildKind, window.width(), window.height(), drawn);
+    std::printf("  floor 1: sqlite3 opening the file, every column of every row to /dev/null: wall, ms: %s\n",
+                qPrintable(wallOf(floorOfTable)));
+    std::printf("  floor 2: sqlite3 opening the file, the listed columns of every row and the %d pictures drawn: "
+                "wall, ms: %s\n", drawn, qPrintable(wallOf(floorOfListing)));
+    reportProgram("open of the dataset + listing", program);
+    reportRatios("floor 1 (target <= 1.5)", program, floorOfTable);
+    reportRatios("floor 2", program, floorOfListing);
     std::printf("  table: %.1f MiB of values, file %.1f MiB; peak resident memory %s: %.1f MiB "
                 "(target < 2 x table + 100 = %.1f MiB)\n",
                 tableMiB, fileBytes / 1048576.0,

@@ -2,10 +2,12 @@
 
 #include "platform/core/failure.h"
 #include "platform/db/connection.h"
+#include "platform/db/deferredread.h"
 #include "platform/db/fieldkind.h"
 #include "platform/db/sqldialect.h"
 #include "platform/db/sqlerror.h"
 
+#include <QHash>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -101,26 +103,51 @@ void DataSet::Open()
     if (m_commandText.trimmed().isEmpty())
         throw core::Failure(QStringLiteral("Command text was not set for the command object."));
 
-    QSqlQuery query(database());
+    const QSqlDatabase db = database();
+    const QString table = UpdateTableName();
+    const std::vector<TableColumn> declared = tableColumns(db, table);
+    const QString engineSql = toEngineSql(m_commandText);
+    const std::optional<DeferredRead> deferred =
+        declared.empty() ? std::nullopt : planDeferredRead(engineSql, table, declared, countsWithoutReuse(db, table));
+
+    QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(toEngineSql(m_commandText)))
+    if (!query.exec(deferred ? deferred->statement : engineSql))
         throw core::Failure(engineText(query.lastError()));
     if (!query.isSelect())
         throw core::Failure(QStringLiteral("The command text returns no rows."));
 
     m_fields.clear();
     m_rows.clear();
-    readFields(UpdateTableName(), query.record());
+    readFields(declared, query.record(), deferred ? deferred->names : std::vector<QString>{});
+    std::vector<bool> isDeferred(m_fields.size(), false);
+    if (deferred) {
+        for (const int column : deferred->deferredColumns)
+            isDeferred[column] = true;
+    }
     while (query.next()) {
         Row row;
         row.serial = nextSerial();
         row.values.reserve(m_fields.size());
-        for (int i = 0; i < int(m_fields.size()); ++i)
-            row.values.push_back(query.isNull(i) ? QVariant() : fromStorage(m_fields[i].kind, query.value(i)));
+        for (int i = 0; i < int(m_fields.size()); ++i) {
+            if (query.isNull(i)) {
+                row.values.emplace_back();
+            } else if (isDeferred[i]) {
+                // Its length: an empty value needs no read later.
+                const bool empty = query.value(i).toLongLong() == 0;
+                row.values.push_back(empty ? fromStorage(m_fields[i].kind, QByteArray("")) : QVariant());
+                if (!empty)
+                    row.unread |= quint64(1) << i;
+            } else if (m_fields[i].kind == FieldKind::DateTime && i < MaxDeferredColumn) {
+                // A local date-time asks the system's time zone each time one is made: made at first use.
+                row.values.push_back(query.value(i));
+                row.unconverted |= quint64(1) << i;
+            } else {
+                row.values.push_back(fromStorage(m_fields[i].kind, query.value(i)));
+            }
+        }
         if (query.lastError().isValid())
             break;
-        row.oldValues = row.values;
-        row.assigned.assign(m_fields.size(), false);
         m_rows.push_back(std::move(row));
     }
     if (query.lastError().isValid()) {
@@ -129,42 +156,32 @@ void DataSet::Open()
         m_rows.clear();
         throw core::Failure(error);
     }
+    m_deferredTable = deferred ? table : QString();
+    m_keyField = deferred ? deferred->keyColumn : -1;
     m_state = State::Browse;
     m_current = m_rows.empty() ? -1 : 0;
     m_eof = m_rows.empty();
     HandleAfterOpen();
 }
 
-void DataSet::readFields(const QString &table, const QSqlRecord &record)
+void DataSet::readFields(const std::vector<TableColumn> &declared, const QSqlRecord &record,
+                         const std::vector<QString> &names)
 {
-    struct Declared
-    {
-        QString type;
-        bool notNull = false;
-        bool hasDefault = false;
-        bool key = false;
-    };
-    QHash<QString, Declared> declared;
-    if (!table.isEmpty()) {
-        QSqlQuery info(database());
-        if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(table)))) {
-            while (info.next()) {
-                declared.insert(info.value(1).toString().toLower(),
-                                {info.value(2).toString(), info.value(3).toInt() != 0, !info.isNull(4),
-                                 info.value(5).toInt() != 0});
-            }
-        }
-    }
+    QHash<QString, const TableColumn *> byName;
+    for (const TableColumn &column : declared)
+        byName.insert(column.name.toLower(), &column);
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField column = record.field(i);
         FieldInfo field;
-        field.name = column.name();
-        const auto found = declared.constFind(field.name.toLower());
-        if (found != declared.constEnd()) {
-            const DeclaredKind kind = kindOfDeclaredType(found->type, found->key);
+        // A deferred column comes as its length: its name is the table's.
+        field.name = i < int(names.size()) ? names[i] : column.name();
+        const auto found = byName.constFind(field.name.toLower());
+        if (found != byName.constEnd()) {
+            const TableColumn &declaredColumn = **found;
+            const DeclaredKind kind = kindOfDeclaredType(declaredColumn.type, declaredColumn.primaryKey);
             field.kind = kind.kind;
             field.size = kind.size;
-            field.required = found->notNull && !found->hasDefault && field.kind != FieldKind::AutoInc;
+            field.required = declaredColumn.notNull && !declaredColumn.hasDefault && field.kind != FieldKind::AutoInc;
         } else {
             field.kind = kindOfValueType(column.metaType());
         }
@@ -178,6 +195,9 @@ void DataSet::Close()
         return;
     m_rows.clear();
     m_fields.clear();
+    m_assigned.clear();
+    m_deferredTable.clear();
+    m_keyField = -1;
     m_current = -1;
     m_currentBeforeInsert = -1;
     m_eof = true;
@@ -203,6 +223,7 @@ void DataSet::discardPending()
     if (m_state != State::Insert)
         return;
     m_rows.pop_back();
+    m_assigned.clear();
     m_current = std::min(m_currentBeforeInsert, int(m_rows.size()) - 1);
     m_eof = m_rows.empty();
     m_state = State::Browse;
@@ -255,9 +276,8 @@ void DataSet::Append()
     Row row;
     row.serial = nextSerial();
     row.values.assign(m_fields.size(), QVariant());
-    row.oldValues = row.values;
-    row.assigned.assign(m_fields.size(), false);
     m_rows.push_back(std::move(row));
+    m_assigned.assign(m_fields.size(), false);
     m_currentBeforeInsert = m_current;
     m_current = int(m_rows.size()) - 1;
     m_eof = false;
@@ -279,7 +299,7 @@ void DataSet::Post()
     QStringList marks;
     QVariantList values;
     for (int i = 0; i < int(m_fields.size()); ++i) {
-        if (!row.assigned[i])
+        if (!m_assigned[i])
             continue;
         columns << quotedIdentifier(m_fields[i].name);
         marks << QStringLiteral("?");
@@ -302,8 +322,7 @@ void DataSet::Post()
         if (m_fields[i].kind == FieldKind::AutoInc && id.isValid())
             row.values[i] = id.toLongLong();
     }
-    row.oldValues = row.values;
-    row.assigned.assign(m_fields.size(), false);
+    m_assigned.clear();
     m_state = State::Browse;
 }
 
@@ -355,12 +374,30 @@ const FieldInfo &DataSet::fieldInfo(int index) const
 
 QVariant DataSet::value(int index) const
 {
-    return m_current < 0 ? QVariant() : m_rows[m_current].values[index];
+    return m_current < 0 ? QVariant() : held(m_rows[m_current], index);
 }
 
 QVariant DataSet::oldValue(int index) const
 {
-    return m_current < 0 ? QVariant() : m_rows[m_current].oldValues[index];
+    // The pending row has no old values; every other row's are the values it was read or posted with.
+    if (m_current < 0 || m_state == State::Insert)
+        return QVariant();
+    return held(m_rows[m_current], index);
+}
+
+const QVariant &DataSet::held(const Row &row, int index) const
+{
+    const quint64 bit = index < MaxDeferredColumn ? quint64(1) << index : 0;
+    if (row.unread & bit) {
+        const QVariant stored = readDeferredValue(database(), m_deferredTable, m_fields[m_keyField].name,
+                                                  row.values[m_keyField], m_fields[index].name);
+        row.values[index] = stored.isNull() ? QVariant() : fromStorage(m_fields[index].kind, stored);
+        row.unread &= ~bit;
+    } else if (row.unconverted & bit) {
+        row.values[index] = fromStorage(m_fields[index].kind, row.values[index]);
+        row.unconverted &= ~bit;
+    }
+    return row.values[index];
 }
 
 void DataSet::setValue(int index, const QVariant &value)
@@ -370,7 +407,7 @@ void DataSet::setValue(int index, const QVariant &value)
     if (m_fields[index].kind == FieldKind::AutoInc)
         throw core::Failure(QStringLiteral("Field '%1' cannot be modified").arg(m_fields[index].name));
     m_rows[m_current].values[index] = value;
-    m_rows[m_current].assigned[index] = true;
+    m_assigned[index] = true;
 }
 
 Bookmark DataSet::GetBookmark() const
@@ -395,7 +432,7 @@ QVariant DataSet::FieldValueAt(const Bookmark &bookmark, const QString &fieldNam
     const int row = rowOf(bookmark);
     if (row < 0)
         throw core::Failure(QStringLiteral("The row is no longer in the dataset"));
-    return m_rows[row].values[index];
+    return held(m_rows[row], index);
 }
 
 } // namespace platform::db

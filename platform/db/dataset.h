@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/field.h"
+#include "platform/db/tablecolumns.h"
 
 #include <QList>
 #include <QObject>
@@ -34,6 +35,13 @@ struct FieldInfo
 
 // A dataset over a connection: its command text runs at Open and every row is read into a static snapshot.
 // Append and Post insert one row through bound parameters and read the new counter value back.
+//
+// Large binary values are left in the file until they are used, where the rows are whole rows of one table
+// whose counter names a row for good (see deferredread.h): such a value is read by the row's counter at its
+// first use (a field of the current row, or FieldValueAt) and held with the row from then on. So a value read
+// later is that same row's as the file holds it then; a row deleted since the open has no such value, and its
+// read throws "The row is no longer in the database" rather than give anything else. Rows appended through
+// the dataset hold their values as they were posted.
 // Every operation but Open, Close and the configuration throws "Cannot perform this operation on a closed
 // dataset" while the dataset is closed.
 class DataSet : public QObject
@@ -108,9 +116,10 @@ private:
     struct Row
     {
         quint64 serial = 0;
-        std::vector<QVariant> oldValues;
-        std::vector<QVariant> values;
-        std::vector<bool> assigned;
+        // A deferred value is read into values at its first use, hence mutable: to the reader it was always there.
+        mutable std::vector<QVariant> values;
+        mutable quint64 unread = 0;     // bit i: the value of field i is still in the file
+        mutable quint64 unconverted = 0;   // bit i: the value of field i is still as the engine gave it
     };
 
     void checkActive() const;
@@ -119,17 +128,22 @@ private:
     const FieldInfo &fieldInfo(int index) const;
     QVariant value(int index) const;
     QVariant oldValue(int index) const;
+    const QVariant &held(const Row &row, int index) const;   // reads or converts a deferred value first
     void setValue(int index, const QVariant &value);
     void raise(const Event &event);
     void discardPending();
     int rowOf(const Bookmark &bookmark) const;   // -1 when the row is no longer held
-    void readFields(const QString &table, const QSqlRecord &record);
+    void readFields(const std::vector<TableColumn> &declared, const QSqlRecord &record,
+                    const std::vector<QString> &names);
 
     QPointer<Connection> m_connection;
     QString m_commandText;
     State m_state = State::Inactive;
     std::vector<FieldInfo> m_fields;
     std::vector<Row> m_rows;
+    std::vector<bool> m_assigned;   // of the pending row: the fields a post writes
+    QString m_deferredTable;        // where deferred values are read from; empty when none are
+    int m_keyField = -1;            // the counter that names their rows
     int m_current = -1;
     bool m_eof = true;
     int m_currentBeforeInsert = -1;

@@ -93,6 +93,17 @@ void insertRows(const QString &databasePath, const QString &table, const QList<S
     });
 }
 
+void executeOn(const QString &databasePath, const QString &sql, const QVariantList &values)
+{
+    withDatabase(databasePath, [&](QSqlDatabase &db) {
+        QSqlQuery query(db);
+        QVERIFY(query.prepare(sql));
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    });
+}
+
 bool StoredWindow::open(const QList<StoredRow> &favorites, const QList<StoredRow> &history)
 {
     [&] {

@@ -28,6 +28,8 @@ bool near(const QColor &actual, const QColor &expected);
 QList<StoredRow> tableRows(const QString &databasePath, const QString &table);
 // Inserts rows of TITLE, VID and IMG into a table of the database file.
 void insertRows(const QString &databasePath, const QString &table, const QList<StoredRow> &rows);
+// Runs one statement with its bound values on the database file, as another program would.
+void executeOn(const QString &databasePath, const QString &sql, const QVariantList &values = {});
 
 // The main window in a temporary program folder beside a database made from the schema, its message boxes,
 // browser launches and clipboard recorded. The start-up page is asked of a closed port, so there is no page

@@ -45,6 +45,16 @@ QStringList listed(TfMain &w, int slot)
     return texts;
 }
 
+// The item that shows a video id; -1 when none does.
+int itemOf(TfMain &w, const QString &vid)
+{
+    for (int i = 0; i < w.lv->count(); ++i) {
+        if (w.lv->slot(i, SlotVideoId) == vid)
+            return i;
+    }
+    return -1;
+}
+
 QStringList column(const QList<StoredRow> &rows, const char *name)
 {
     QStringList texts;
@@ -110,6 +120,8 @@ private slots:
     void listingPaintsOnce();
     void emptyTable();
     void historyOrderAndClearing();
+    void picturesOfStoredRows_data();
+    void picturesOfStoredRows();
     void closedDatasets();
     void listingInsideARunningRequest();
     void outsideTextRoundTrip_data();
@@ -413,15 +425,72 @@ void TestFavorites::historyOrderAndClearing()
 
     w.lv->clear();
     w.ListMode = 0;
-    for (const QString &name : {QStringLiteral("C"), QStringLiteral("D")}) {
-        const int item = win.addResult(StoredWindow::video(name), jpegOf(Qt::cyan));
+    for (const auto &[name, colour] : {std::pair{QStringLiteral("C"), QColor(Qt::cyan)},
+                                       std::pair{QStringLiteral("D"), QColor(Qt::darkGreen)}}) {
+        const int item = win.addResult(StoredWindow::video(name), jpegOf(colour));
         w.lv->setSelected(item);
         w.lvItemDblClick(w.lv, item);
     }
     w.btnHistory->click();
     QCOMPARE(listed(w, SlotVideoId), (QStringList{"C-id", "D-id"}));
+    QVERIFY(near(win.pictureColour(0), Qt::cyan));
+    QVERIFY(near(win.pictureColour(1), Qt::darkGreen));
     QCOMPARE(column(win.rows(QStringLiteral("HISTORY")), "VID"), (QStringList{"C-id", "D-id"}));
     QVERIFY(win.boxes.boxes.isEmpty());
+}
+
+void TestFavorites::picturesOfStoredRows_data()
+{
+    QTest::addColumn<bool>("history");
+    QTest::newRow("favorites") << false;
+    QTest::newRow("history") << true;
+}
+
+// The stored rows' pictures are read when their items are drawn, each from its own row: a picture changed in the
+// file since the start shows as the file holds it now, a row deleted since shows none and reports nothing, and a
+// row added in this run shows the picture it was stored with. Once the dataset is opened anew, each item shows its
+// row's picture as the file holds it.
+void TestFavorites::picturesOfStoredRows()
+{
+    QFETCH(bool, history);
+    const QString table = history ? QStringLiteral("HISTORY") : QStringLiteral("FAVORITES");
+    const QList<StoredRow> rows{stored(QStringLiteral("kept"), QStringLiteral("kept-id"), jpegOf(Qt::red)),
+                                stored(QStringLiteral("changed"), QStringLiteral("changed-id"), jpegOf(Qt::green)),
+                                stored(QStringLiteral("deleted"), QStringLiteral("deleted-id"), jpegOf(Qt::blue))};
+    StoredWindow win;
+    if (!win.open(history ? QList<StoredRow>{} : rows, history ? rows : QList<StoredRow>{}))
+        return;
+    TfMain &w = win.window();
+    const int item = win.addResult(StoredWindow::video(QStringLiteral("added")), jpegOf(Qt::magenta));
+    w.lv->setSelected(item);
+    if (history)
+        w.lvItemDblClick(w.lv, item);
+    else
+        w.btnFav->click();
+    QCOMPARE(win.rows(table).size(), 4);
+    executeOn(win.databasePath(),
+              QStringLiteral("UPDATE %1 SET IMG = ? WHERE VID IN ('changed-id', 'added-id')").arg(table),
+              {jpegOf(Qt::yellow)});
+    executeOn(win.databasePath(), QStringLiteral("DELETE FROM %1 WHERE VID = 'deleted-id'").arg(table));
+    platform::ui::BarButton *listing = history ? w.btnHistory : w.dxBarButton26;
+
+    listing->click();
+    QCOMPARE(w.lv->count(), 4);
+    QVERIFY(near(win.pictureColour(itemOf(w, QStringLiteral("kept-id"))), Qt::red));
+    QVERIFY(near(win.pictureColour(itemOf(w, QStringLiteral("changed-id"))), Qt::yellow));
+    QVERIFY(!w.lv->cache(itemOf(w, QStringLiteral("deleted-id"))));
+    QVERIFY(near(win.pictureColour(itemOf(w, QStringLiteral("added-id"))), Qt::magenta));
+
+    TJorDSet &rowsHeld = history ? w.thist : w.tfav;
+    rowsHeld.Close();
+    rowsHeld.Open();
+    listing->click();
+    QCOMPARE(w.lv->count(), 3);
+    QCOMPARE(itemOf(w, QStringLiteral("deleted-id")), -1);
+    QVERIFY(near(win.pictureColour(itemOf(w, QStringLiteral("kept-id"))), Qt::red));
+    QVERIFY(near(win.pictureColour(itemOf(w, QStringLiteral("changed-id"))), Qt::yellow));
+    QVERIFY(near(win.pictureColour(itemOf(w, QStringLiteral("added-id"))), Qt::yellow));
+    QVERIFY(win.boxes.errors().isEmpty());
 }
 
 // Without a database every command fails with the data layer's message; a listing has emptied the list by

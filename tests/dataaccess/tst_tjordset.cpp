@@ -29,6 +29,8 @@ private slots:
     void openFailureOfTheDatabaseIsNotLogged();
     void adoTextIsExpandedAndClearedOnClose();
     void topWithOrderLimitsRowsWhileTextKeepsTop();
+    void picturesOfWholeRowsAreReadAtFirstUse_data();
+    void picturesOfWholeRowsAreReadAtFirstUse();
     void quotedTitleRoundTripsThroughAppendAndPost();
     void postsIntoItsOwnTable_data();
     void postsIntoItsOwnTable();
@@ -177,6 +179,56 @@ void TJorDSetTest::topWithOrderLimitsRowsWhileTextKeepsTop()
     QCOMPARE(m_hist->FieldByName("VID").AsString(), QStringLiteral("v3"));
     m_hist->Next();
     QCOMPARE(m_hist->FieldByName("VID").AsString(), QStringLiteral("v2"));
+}
+
+void TJorDSetTest::picturesOfWholeRowsAreReadAtFirstUse_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QString>("adoText");   // taken as written when not empty
+    QTest::addColumn<QStringList>("vids");
+    QTest::addColumn<bool>("readAtFirstUse");
+    QTest::newRow("the history as the window opens it") << 0 << "" << "" << "" << QStringList({"v3", "v2", "v1"})
+                                                         << true;
+    QTest::newRow("top and a condition") << 2 << "VID <> 'v2'" << "" << "" << QStringList({"v3", "v1"}) << true;
+    QTest::newRow("a text taken as written") << 0 << "" << "" << "SELECT * FROM HISTORY WHERE VID > 'v1' ORDER BY ID"
+                                             << QStringList({"v2", "v3"}) << true;
+    QTest::newRow("chosen columns: read at the open") << 0 << "" << "ID, VID, IMG" << ""
+                                                      << QStringList({"v3", "v2", "v1"}) << false;
+    QTest::newRow("order by position: read at the open")
+        << 0 << "" << "" << "SELECT * FROM HISTORY ORDER BY 4 DESC, 1" << QStringList({"v3", "v2", "v1"}) << false;
+}
+
+// The pictures of a dataset that reads whole rows of its table are read from the file when first used, in the
+// order and the rows that its text selects; any other text reads them with its rows at the open.
+void TJorDSetTest::picturesOfWholeRowsAreReadAtFirstUse()
+{
+    QFETCH(int, top);
+    QFETCH(QString, where);
+    QFETCH(QString, select);
+    QFETCH(QString, adoText);
+    QFETCH(QStringList, vids);
+    QFETCH(bool, readAtFirstUse);
+    m_db->Execute("INSERT INTO HISTORY (VID, IMG) VALUES ('v1', x'01'), ('v2', x'02'), ('v3', x'03')");
+    m_hist->KTop = top;
+    m_hist->KWhere = where;
+    m_hist->KSelect = select;
+    m_hist->KAdo = !adoText.isEmpty();
+    m_hist->setCommandText(adoText);
+    m_hist->Open();
+    m_db->Execute("UPDATE HISTORY SET IMG = CAST(x'AA' || IMG AS BLOB)");
+    QStringList walked;
+    QList<QByteArray> pictures;
+    for (m_hist->First(); !m_hist->Eof(); m_hist->Next()) {
+        walked << m_hist->FieldByName("VID").AsString();
+        pictures << m_hist->FieldByName("IMG").AsBytes();
+    }
+    QCOMPARE(walked, vids);
+    for (int i = 0; i < vids.size(); ++i) {
+        const QByteArray own = QByteArray::fromHex(vids[i].right(1).toLatin1().prepend('0'));
+        QCOMPARE(pictures[i], readAtFirstUse ? "\xAA" + own : own);
+    }
 }
 
 void TJorDSetTest::quotedTitleRoundTripsThroughAppendAndPost()

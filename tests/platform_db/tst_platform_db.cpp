@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/connectionstring.h"
 #include "platform/db/dataset.h"
+#include "platform/db/deferredread.h"
 #include "platform/db/sqldialect.h"
 #include "platform/text/localeformats.h"
 #include "tests/support/failuretext.h"
@@ -12,7 +13,9 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -85,6 +88,12 @@ private slots:
     void bookmarkNeverReadsAnotherDataSet();
     void baseEventsFire();
     void navigationWalksTheSnapshot();
+
+    void deferredReadPlan_data();
+    void deferredReadPlan();
+    void binaryValuesAreReadAtFirstUseFromTheirOwnRow_data();
+    void binaryValuesAreReadAtFirstUseFromTheirOwnRow();
+    void deferredReadNeverWaitsForAnotherLock();
 
 private:
     // What the engine holds in a column of the one row whose VID is vid: its type and value.
@@ -919,6 +928,179 @@ void PlatformDbTest::navigationWalksTheSnapshot()
     history->Next();
     QVERIFY(history->Eof());
     QCOMPARE(history->FieldByName("VID").AsString(), QStringLiteral("a"));
+}
+
+void PlatformDbTest::deferredReadPlan_data()
+{
+    QTest::addColumn<QString>("sql");           // as the engine runs it
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("declaration");   // the table's
+    QTest::addColumn<QString>("statement");     // what the open runs instead; empty: the rows are read whole
+
+    const QString favorites = QStringLiteral(
+        "ID INTEGER PRIMARY KEY AUTOINCREMENT, TITLE VARCHAR(100), VID VARCHAR(120), HIT INTEGER, PIC TEXT, IMG BLOB");
+    const QString columns = QStringLiteral(R"("ID", "TITLE", "VID", "HIT", "PIC", length("IMG"))");
+    QTest::newRow("favorites") << "SELECT  * FROM [FAVORITES]" << "FAVORITES" << favorites
+                               << "SELECT  " + columns + " FROM [FAVORITES]";
+    QTest::newRow("history, newest first")
+        << "SELECT  * FROM [HISTORY] ORDER BY ID DESC " << "HISTORY"
+        << "ID INTEGER PRIMARY KEY AUTOINCREMENT, TITLE VARCHAR(100), VID VARCHAR(120), IMG BLOB, DATE DATETIME"
+        << R"(SELECT  "ID", "TITLE", "VID", length("IMG"), "DATE" FROM [HISTORY] ORDER BY ID DESC )";
+    QTest::newRow("conditions, order by name, limit")
+        << "select * from favorites WHERE VID <> 'x' ORDER BY IMG, ID DESC\nLIMIT 5" << "FAVORITES" << favorites
+        << "select " + columns + " from favorites WHERE VID <> 'x' ORDER BY IMG, ID DESC\nLIMIT 5";
+    QTest::newRow("quoted name") << R"(SELECT * FROM "FAVORITES";)" << "favorites" << favorites
+                                 << "SELECT " + columns + R"( FROM "FAVORITES";)";
+
+    // The rows are not (only) the table's, or spelling "*" out would change them or their order.
+    QTest::newRow("columns chosen") << "SELECT ID, IMG FROM FAVORITES" << "FAVORITES" << favorites << "";
+    QTest::newRow("order by position") << "SELECT * FROM FAVORITES ORDER BY 6" << "FAVORITES" << favorites << "";
+    QTest::newRow("order by a later position")
+        << "SELECT * FROM FAVORITES ORDER BY ID, (6) LIMIT 3" << "FAVORITES" << favorites << "";
+    QTest::newRow("two tables") << "SELECT * FROM FAVORITES, HISTORY" << "FAVORITES" << favorites << "";
+    QTest::newRow("join") << "SELECT * FROM FAVORITES JOIN HISTORY USING (ID)" << "FAVORITES" << favorites << "";
+    QTest::newRow("alias") << "SELECT * FROM FAVORITES f WHERE f.ID > 1" << "FAVORITES" << favorites << "";
+    QTest::newRow("union") << "SELECT * FROM FAVORITES WHERE ID < 3 UNION ALL SELECT * FROM OTHER" << "FAVORITES"
+                           << favorites << "";
+    QTest::newRow("groups") << "SELECT * FROM FAVORITES WHERE 1 GROUP BY VID" << "FAVORITES" << favorites << "";
+    QTest::newRow("another table than its own") << "SELECT * FROM HISTORY" << "FAVORITES" << favorites << "";
+    QTest::newRow("a second statement") << "SELECT * FROM FAVORITES; DELETE FROM FAVORITES" << "FAVORITES"
+                                        << favorites << "";
+    // The table's counter does not name a row for good, or there is nothing to leave.
+    QTest::newRow("counter reused") << "SELECT * FROM T" << "T" << "ID INTEGER PRIMARY KEY, IMG BLOB" << "";
+    QTest::newRow("key not the row's number")
+        << "SELECT * FROM T" << "T" << "ID INT PRIMARY KEY, IMG BLOB" << "";
+    QTest::newRow("no binary column") << "SELECT * FROM T" << "T"
+                                      << "ID INTEGER PRIMARY KEY AUTOINCREMENT, PIC TEXT" << "";
+}
+
+// Which statements leave their binary columns for later, and what the open then runs: the columns of "*" in their
+// order, each binary one as its length.
+void PlatformDbTest::deferredReadPlan()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, table);
+    QFETCH(QString, declaration);
+    QFETCH(QString, statement);
+    m_db->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(table, declaration));
+    const QSqlDatabase db = m_db->database();
+    const std::optional<DeferredRead> plan =
+        planDeferredRead(sql, table, tableColumns(db, table), countsWithoutReuse(db, table));
+    QCOMPARE(plan ? plan->statement : QString(), statement);
+    if (!plan)
+        return;
+    QCOMPARE(plan->keyColumn, 0);
+    QSqlQuery whole(db);
+    QVERIFY(whole.exec(QStringLiteral("SELECT * FROM [%1] LIMIT 0").arg(table)));
+    QCOMPARE(int(plan->names.size()), whole.record().count());
+    for (int i = 0; i < whole.record().count(); ++i)
+        QCOMPARE(plan->names[i], whole.record().fieldName(i));
+    QSqlQuery deferred(db);
+    QVERIFY2(deferred.exec(plan->statement), qPrintable(deferred.lastError().text()));
+}
+
+void PlatformDbTest::binaryValuesAreReadAtFirstUseFromTheirOwnRow_data()
+{
+    QTest::addColumn<QString>("declaration");
+    QTest::addColumn<bool>("deferred");
+    QTest::newRow("counter never reused: pictures read at their first use")
+        << "ID INTEGER PRIMARY KEY AUTOINCREMENT, VID TEXT, IMG BLOB" << true;
+    QTest::newRow("counter that may be reused: pictures read at the open")
+        << "ID INTEGER PRIMARY KEY, VID TEXT, IMG BLOB" << false;
+}
+
+// The file changes under an open dataset. A picture that the open left in the file is read from its own row when
+// it is first used, and held from then on; one whose row is gone reads as an error, never as another row's, even
+// when a new row took the gone row's number. Texts, empty and missing pictures, pictures already used and rows
+// posted through the dataset keep what the dataset held.
+void PlatformDbTest::binaryValuesAreReadAtFirstUseFromTheirOwnRow()
+{
+    QFETCH(QString, declaration);
+    QFETCH(bool, deferred);
+    m_db->Execute(QStringLiteral("CREATE TABLE PICS (%1)").arg(declaration));
+    m_db->Execute("INSERT INTO PICS (VID, IMG) VALUES ('used', x'01'), ('changed', x'02'), ('empty', x''), "
+                  "('none', NULL), ('gone', x'05')");
+    auto pics = openDataSet("SELECT  * FROM [PICS]");
+    QList<Bookmark> marks;
+    for (pics->First(); !pics->Eof(); pics->Next())
+        marks << pics->GetBookmark();
+    QCOMPARE(marks.size(), 5);
+    pics->Append();
+    pics->FieldByName("VID").setAsString("posted");
+    pics->FieldByName("IMG").setAsBytes("\x06");
+    pics->Post();
+    const Bookmark posted = pics->GetBookmark();
+    pics->First();
+    QCOMPARE(pics->FieldByName("IMG").AsBytes(), QByteArray("\x01"));   // the current row's, used now
+
+    m_db->Execute("UPDATE PICS SET IMG = x'AA', VID = 'renamed' WHERE ID <= 4");
+    m_db->Execute("DELETE FROM PICS WHERE VID IN ('gone', 'posted')");
+    // Without AUTOINCREMENT the new rows take the numbers of the two deleted last.
+    m_db->Execute("INSERT INTO PICS (VID, IMG) VALUES ('newcomer', x'BB'), ('newcomer2', x'CC')");
+
+    QCOMPARE(pics->FieldValueAt(marks[0], "IMG").toByteArray(), QByteArray("\x01"));
+    QCOMPARE(pics->FieldValueAt(marks[1], "IMG").toByteArray(), QByteArray(deferred ? "\xAA" : "\x02"));
+    QCOMPARE(pics->FieldValueAt(marks[1], "VID").toString(), QStringLiteral("changed"));
+    QCOMPARE(pics->FieldValueAt(marks[2], "IMG").toByteArray(), QByteArray(""));
+    QVERIFY(!pics->FieldValueAt(marks[2], "IMG").isNull());
+    QVERIFY(pics->FieldValueAt(marks[3], "IMG").isNull());
+    QCOMPARE(pics->FieldValueAt(posted, "IMG").toByteArray(), QByteArray("\x06"));
+    if (deferred) {
+        QCOMPARE(failureOf([&] { pics->FieldValueAt(marks[4], "IMG"); }),
+                 QStringLiteral("The row is no longer in the database"));
+        pics->Next();
+        pics->Next();
+        pics->Next();
+        pics->Next();
+        QCOMPARE(pics->FieldByName("VID").AsString(), QStringLiteral("gone"));
+        QCOMPARE(failureOf([&] { pics->FieldByName("IMG").AsBytes(); }),
+                 QStringLiteral("The row is no longer in the database"));
+        QCOMPARE(pics->FieldByName("VID").AsString(), QStringLiteral("gone"));   // the row itself still listed
+    } else {
+        QCOMPARE(pics->FieldValueAt(marks[4], "IMG").toByteArray(), QByteArray("\x05"));
+    }
+    // Once read, a picture stays as it was read.
+    m_db->Execute("UPDATE PICS SET IMG = x'FF'");
+    QCOMPARE(pics->FieldValueAt(marks[1], "IMG").toByteArray(), QByteArray(deferred ? "\xAA" : "\x02"));
+
+    // A new open holds the file as it is now, in its rows' order.
+    pics->Close();
+    pics->Open();
+    QStringList vids;
+    QList<QByteArray> images;
+    for (pics->First(); !pics->Eof(); pics->Next()) {
+        vids << pics->FieldByName("VID").AsString();
+        images << pics->FieldByName("IMG").AsBytes();
+    }
+    QCOMPARE(vids, QStringList({"renamed", "renamed", "renamed", "renamed", "newcomer", "newcomer2"}));
+    QCOMPARE(images, QList<QByteArray>(6, QByteArray("\xFF")));
+}
+
+// Reading a picture left in the file fails at once while another program holds the file locked, instead of waiting
+// for the lock, and leaves the connection's own wait as it was.
+void PlatformDbTest::deferredReadNeverWaitsForAnotherLock()
+{
+    m_db->Execute("INSERT INTO FAVORITES (VID, IMG) VALUES ('a', x'01')");
+    m_db->Close();
+    m_db->setBusyTimeoutMs(4000);
+    m_db->Open();
+    auto fav = openDataSet("SELECT  * FROM [FAVORITES]");
+    Connection other;
+    other.setConnectionString("Data Source=" + m_file);
+    other.Open();
+    other.Execute("BEGIN EXCLUSIVE");
+    other.Execute("UPDATE FAVORITES SET TITLE = 'x'");
+
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(failureOf([&] { fav->FieldByName("IMG").AsBytes(); }).contains("locked"));
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QSqlQuery wait(m_db->database());
+    QVERIFY(wait.exec("PRAGMA busy_timeout") && wait.next());
+    QCOMPARE(wait.value(0).toInt(), 4000);
+
+    other.Execute("ROLLBACK");
+    QCOMPARE(fav->FieldByName("IMG").AsBytes(), QByteArray("\x01"));   // the next use reads it
 }
 
 QTEST_GUILESS_MAIN(PlatformDbTest)

@@ -181,6 +181,7 @@ private slots:
     void selectionByTheUserIsTold_data();
     void selectionByTheUserIsTold();
     void endUpdateRepaintsAtOnce();
+    void changesInsideAnUpdateReachTheViewsOnce();
     void fillPaintsEachAdditionOnceWhileInView_data();
     void fillPaintsEachAdditionOnceWhileInView();
     void endUpdatePaintsOnlyWhatChanged_data();
@@ -443,6 +444,41 @@ void TestListView::endUpdateRepaintsAtOnce()
     // The outermost end paints the new item before returning, with no event processed.
     QVERIFY(!f.lv.isUpdating());
     QCOMPARE(f.drawn, std::vector<int>{item});
+}
+
+// Inside an update the views hear of what changed once, at the end of the outermost update and before its paint,
+// with every changed item and column in it; outside one, each change at once.
+void TestListView::changesInsideAnUpdateReachTheViewsOnce()
+{
+    Fixture f(2);
+    f.paint();
+    QSignalSpy changes(f.lv.activeView()->model(), &QAbstractItemModel::dataChanged);
+    f.lv.beginUpdate();
+    for (int n = 0; n < 3; ++n) {
+        f.lv.beginUpdate();
+        const int item = f.lv.add();
+        for (int slot = 0; slot < 15; ++slot)
+            f.lv.setSlot(item, slot, QStringLiteral("%1/%2").arg(item).arg(slot));
+        f.lv.endUpdate();
+    }
+    f.lv.setSlot(1, 3, QStringLiteral("again"));
+    QCOMPARE(changes.count(), 0);
+    f.drawn.clear();
+    f.lv.endUpdate();
+    QCOMPARE(changes.count(), 1);
+    const QModelIndex topLeft = changes[0][0].toModelIndex();
+    const QModelIndex bottomRight = changes[0][1].toModelIndex();
+    QCOMPARE(QPair(topLeft.row(), topLeft.column()), QPair(1, 0));
+    QCOMPARE(QPair(bottomRight.row(), bottomRight.column()), QPair(4, 14));
+    // The new items and the changed one are painted by the end of the update.
+    const std::set<int> drawn(f.drawn.begin(), f.drawn.end());
+    for (const int item : {1, 2, 3, 4})
+        QVERIFY2(drawn.count(item) == 1, qPrintable(QString::number(item)));
+    QCOMPARE(f.lv.slot(4, 14), QStringLiteral("4/14"));
+
+    f.lv.setSlot(0, 2, QStringLiteral("now"));
+    f.lv.setSlot(0, 5, QStringLiteral("now"));
+    QCOMPARE(changes.count(), 3);
 }
 
 void TestListView::fillPaintsEachAdditionOnceWhileInView_data()

@@ -36,6 +36,7 @@ int ListItemModel::append()
 
 void ListItemModel::clear()
 {
+    m_heldFirstRow = m_heldLastRow = -1;   // the reset tells the views of everything
     beginResetModel();
     std::vector<ListItem>().swap(m_items);
     endResetModel();
@@ -55,7 +56,31 @@ ListItem &ListItemModel::at(int item)
 
 void ListItemModel::changed(int item, int firstColumn, int lastColumn)
 {
-    emit dataChanged(index(item, firstColumn), index(item, lastColumn));
+    if (m_holds == 0) {
+        emit dataChanged(index(item, firstColumn), index(item, lastColumn));
+        return;
+    }
+    if (m_heldFirstRow < 0) {
+        m_heldFirstRow = m_heldLastRow = item;
+        m_heldFirstColumn = firstColumn;
+        m_heldLastColumn = lastColumn;
+        return;
+    }
+    m_heldFirstRow = qMin(m_heldFirstRow, item);
+    m_heldLastRow = qMax(m_heldLastRow, item);
+    m_heldFirstColumn = qMin(m_heldFirstColumn, firstColumn);
+    m_heldLastColumn = qMax(m_heldLastColumn, lastColumn);
+}
+
+void ListItemModel::releaseChanges()
+{
+    if (m_holds == 0 || --m_holds > 0)
+        return;
+    const int first = m_heldFirstRow;
+    const int last = qMin(m_heldLastRow, count() - 1);
+    m_heldFirstRow = m_heldLastRow = -1;
+    if (first >= 0 && first <= last)
+        emit dataChanged(index(first, m_heldFirstColumn), index(last, m_heldLastColumn));
 }
 
 void ListItemModel::setSlot(int item, int slot, const QString &text)

@@ -47,6 +47,11 @@ public:
     bool contains(int item) const { return item >= 0 && item < count(); }
     const ListItem &item(int item) const;
 
+    // While changes are held, the views hear of the changed items once, when the last hold ends, instead of
+    // once for every part that changed: filling an item's fifteen slots is one change, not fifteen.
+    void holdChanges() { ++m_holds; }
+    void releaseChanges();
+
     // Shown parts: the views repaint what changed.
     void setSlot(int item, int slot, const QString &text);
     void setImageIndex(int item, int index);
@@ -70,6 +75,9 @@ private:
 
     QStringList m_columns;
     std::vector<ListItem> m_items;
+    int m_holds = 0;
+    // The items and columns changed while held; no rows when nothing changed.
+    int m_heldFirstRow = -1, m_heldLastRow = -1, m_heldFirstColumn = 0, m_heldLastColumn = 0;
 };
 
 } // namespace platform::ui::listview

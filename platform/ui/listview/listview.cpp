@@ -428,12 +428,17 @@ void ListView::userInputEnds()
 
 void ListView::beginUpdate()
 {
-    ++m_updateDepth;
+    if (m_updateDepth++ == 0)
+        m_model->holdChanges();
 }
 
 void ListView::endUpdate()
 {
-    if (m_updateDepth == 0 || --m_updateDepth > 0)
+    if (m_updateDepth == 0)
+        return;
+    if (m_updateDepth == 1)
+        m_model->releaseChanges();   // still within the update, so that its rows count as changed by it
+    if (--m_updateDepth > 0)
         return;
     QAbstractItemView *view = activeView();
     QWidget *viewport = view->viewport();
