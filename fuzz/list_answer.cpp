@@ -26,30 +26,6 @@ namespace {
 
 const QString RequestUrl = QStringLiteral("http://svc.test/api2_rest?method=youtube.videos.list_by_tag&dev_id=D&tag=t");
 
-// Which element fills which field of a listed video.
-struct Source
-{
-    const char *element;
-    QString Video::*field;
-};
-
-const Source Sources[] = {
-    {"id", &Video::id},
-    {"title", &Video::title},
-    {"author", &Video::author},
-    {"length_seconds", &Video::length_seconds},
-    {"rating_avg", &Video::rating_avg},
-    {"rating_count", &Video::rating_count},
-    {"description", &Video::description},
-    {"view_count", &Video::view_count},
-    {"upload_time", &Video::upload_time},
-    {"comment_count", &Video::comment_count},
-    {"tags", &Video::tags},
-    {"url", &Video::url},
-    {"thumbnail_url", &Video::thumbnail_url},
-    {"embed_status", &Video::embed_status},
-};
-
 struct Expected
 {
     QList<Video> videos;
@@ -88,16 +64,18 @@ Expected expectedReading(const fuzzing::ReferenceAnswer &answer)
         const qsizetype found = expected.videos.size();
         expected.caption = QStringLiteral("%1/%2 Video").arg(*total).arg(found);
         if (children.at(i).nodeName() == u"video") {
+            // Every field but the running number holds the text of the element of its name.
             Video video;
-            for (const Source &source : Sources) {
-                const std::optional<QString> text = referenceChildText(children.at(i), source.element);
+            for (const fuzzing::VideoField &field : fuzzing::videoFields()) {
+                const std::optional<QString> text = field.text == &Video::No
+                    ? std::optional<QString>(QString::number(found))
+                    : referenceChildText(children.at(i), field.name);
                 if (!text) {
                     expected.failure = QString::fromUtf16(platform::xml::notSingleTextNodeText);
                     return expected;
                 }
-                video.*source.field = *text;
+                video.*field.text = *text;
             }
-            video.No = QString::number(found);
             expected.videos.append(video);
         }
         if (expected.videos.size() >= *total)

@@ -1,19 +1,14 @@
 #include "fuzz/support/videofields.h"
 
+#include <iterator>
+
 using client::service::Video;
 
 namespace fuzzing {
 
 namespace {
 
-struct Field
-{
-    const char *name;
-    QString Video::*text;
-};
-
-// Every field of the record, in its order.
-const Field Fields[] = {
+const VideoField Fields[] = {
     {"title", &Video::title},
     {"view_count", &Video::view_count},
     {"rating_avg", &Video::rating_avg},
@@ -35,9 +30,14 @@ static_assert(sizeof(Video) == std::size(Fields) * sizeof(QString), "a field of 
 
 } // namespace
 
+std::span<const VideoField> videoFields()
+{
+    return Fields;
+}
+
 QString videoDifference(const Video &listed, const Video &expected)
 {
-    for (const Field &field : Fields) {
+    for (const VideoField &field : Fields) {
         if (listed.*field.text != expected.*field.text)
             return QStringLiteral("%1: \"%2\", expected \"%3\"")
                 .arg(QString::fromLatin1(field.name), listed.*field.text, expected.*field.text);
