@@ -3,10 +3,13 @@
 // Properties: whatever the answer, the request ends (shown, or in a failure with a message), clears StopFlag,
 // leaves no answer file and no other file behind and the document inactive; it empties the comments first,
 // then writes location, country and date, then lists comments, and shows them last and only when it ends well.
-// Where the answer parses, the comments listed are exactly the answer's "comment" children up to the first
-// that cannot be read, each whole (author, text, and its time as UTC seconds); a time that is no 32-bit number
-// fails with the conversion's message naming it, and nothing of that comment is listed. The caption is none
-// for a count that is blank or "0" and "Comments(count)" with the count untouched otherwise.
+// It refuses the answer only where a plain DOM reading of the same bytes refuses it too (malformed, nested too
+// deep), and then writes nothing. Where that reading reads it, the request writes the three texts it finds and
+// lists exactly the answer's "comment" children up to the first that cannot be read, each whole (author, text,
+// and its time as UTC seconds), and fails exactly where that reading says, with its message: a root without a
+// child, markup in a text, and a time that is no 32-bit number (the conversion's message naming it; nothing of
+// that comment is listed). The caption is none for a count that is blank or "0" and "Comments(count)" with the
+// count untouched otherwise.
 #include "client/service/commentsrequest.h"
 #include "client/service/videodetails.h"
 #include "client/service/windowrequest.h"
@@ -64,7 +67,7 @@ Expected expectedReading(const fuzzing::ReferenceAnswer &answer)
     Expected expected;
     const QDomNode details = answer.main();
     if (details.isNull()) {
-        expected.failure = QStringLiteral("List index out of bounds (0)");
+        expected.failure = fuzzing::referenceNoMainText();
         return expected;
     }
     for (const char *name : {"location", "country", "date"}) {
@@ -92,7 +95,7 @@ Expected expectedReading(const fuzzing::ReferenceAnswer &answer)
         }
         const std::optional<qint32> seconds = fuzzing::referenceInt32(*time);
         if (!seconds) {
-            expected.failure = QStringLiteral("'%1' is not a valid integer value").arg(*time);
+            expected.failure = fuzzing::referenceNotIntegerText(*time);
             return expected;
         }
         expected.calls.append(QStringLiteral("comment"));
@@ -134,6 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<QString> failure = fuzzing::failureOf([&] {
         CommentsRequest(context).run(DetailsUrl, target);
     });
+    if (fuzzing::answerUnwritten(road))
+        return -1;
     fuzzing::verifyRequestEnd(road);
     FUZZ_CHECK(!road.stopFlag);
     FUZZ_CHECK(road.downloader.urls() == QStringList{DetailsUrl}, road.downloader.urls().join(u", "));
@@ -143,17 +148,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(comment.added.isValid() && comment.added.offsetFromUtc() == 0, comment.added.toString());
 
     const fuzzing::ReferenceAnswer reference(body);
-    FUZZ_CHECK(failure || reference.parsed, QStringLiteral("showed an answer that does not parse"));
-    // An answer the program refuses before reading it (too deep, say) leaves the window as the clear left it.
-    const bool refused = failure && (*failure == platform::xml::tooDeepText() || failure->startsWith(u"XML parse error"));
-    if (!reference.parsed || refused) {
+    if (fuzzing::checkRefusedAlike(reference, failure)) {
+        // A refused answer leaves the window as the clear left it.
         FUZZ_CHECK(target.calls == QStringList{QStringLiteral("clear")}, target.calls.join(u" | "));
     } else {
         const Expected expected = expectedReading(reference);
         FUZZ_CHECK(target.calls == expected.calls, target.calls.join(u" | ") + QStringLiteral("\nexpected ") + expected.calls.join(u" | "));
-        FUZZ_CHECK(failure.has_value() == expected.failure.has_value(), failure.value_or(QStringLiteral("no failure")));
-        if (failure)
-            FUZZ_CHECK(*failure == *expected.failure, *failure + QStringLiteral("\nexpected ") + *expected.failure);
+        fuzzing::checkSameFailure(failure, expected.failure);
         for (qsizetype i = 0; i < target.comments.size(); ++i) {
             const answers::Comment &got = target.comments[i];
             const ExpectedComment &want = expected.comments[i];

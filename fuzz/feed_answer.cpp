@@ -1,21 +1,26 @@
-// A feed answer read through the feed request a feed command runs, and the cuts of a feed item's description
-// and link, checked against cuts written here from their documented rules.
+// A feed answer read through the feed request a feed command runs, compared with a plain DOM reading of the
+// same bytes, and the cuts of a feed item's description and link, checked against cuts written here from their
+// documented rules.
 // Properties: whatever the answer, the request ends (in a list or in a failure with a message), leaves no
 // answer file and no other file behind, empties the list, sets the list mode to the service's results even when
 // it fails, puts "Search" back, numbers the items 0, 1, 2..., and asks only http(s) addresses for thumbnails,
-// those of its items, in their order. Where the answer parses and the request ends, every item of the channel
-// is listed with its title, author and link, an id of at most 11 characters cut from the link and a thumbnail
-// address cut from the description; and the cuts of any text agree with the rules.
+// those of its items, in their order. It refuses the answer only where the reference refuses it too (malformed,
+// nested too deep). Where the reference reads it, every item of the channel is listed with its title, author and
+// link, an id of at most 11 characters cut from the link, a thumbnail address cut from the description and every
+// other field empty, up to the first item whose texts hold markup, where the request fails with the document's
+// message; a root without a child fails with the list-index message; and nothing else fails. The cuts of any
+// text agree with the rules.
 #include "client/service/answers/feedanswer.h"
 #include "client/service/feedrequest.h"
 #include "fuzz/support/fillroad.h"
 #include "fuzz/support/fuzzcheck.h"
 #include "fuzz/support/fuzzinput.h"
 #include "fuzz/support/referencedom.h"
+#include "fuzz/support/videofields.h"
+#include "platform/xml/xmldocument.h"
 
 using namespace client::service;
-using fuzzing::referenceChild;
-using fuzzing::referenceText;
+using fuzzing::referenceChildText;
 
 namespace {
 
@@ -54,27 +59,29 @@ void checkCuts(const QString &description, const QString &link)
 struct Listing
 {
     QList<Video> videos;
-    bool whole = true; // false when the request must fail at the item after the last of videos
+    std::optional<QString> failure;
 };
 
-// What the request must list for an answer that parses: every child of the channel named "item", in order, up
-// to one whose texts hold markup, where the request fails.
+// What the request must list for an answer the reference reads: every child of the channel named "item", in
+// order, up to one whose texts hold markup, where the request fails.
 Listing expectedListing(const fuzzing::ReferenceAnswer &answer)
 {
     Listing listing;
-    // A root without a child has no channel to read: the request fails.
-    listing.whole = !answer.main().isNull();
-    QList<Video> &videos = listing.videos;
-    const QDomNodeList children = answer.main().childNodes();
+    const QDomNode channel = answer.main();
+    if (channel.isNull()) {
+        listing.failure = fuzzing::referenceNoMainText();
+        return listing;
+    }
+    const QDomNodeList children = channel.childNodes();
     for (int i = 0; i < children.count(); ++i) {
         const QDomNode item = children.at(i);
         if (item.nodeName() != u"item")
             continue;
-        const auto text = [&](const char *name) { return referenceText(referenceChild(item, QString::fromLatin1(name))); };
-        const auto title = text("title"), author = text("author"), link = text("link"), description = text("description");
+        const auto title = referenceChildText(item, "title"), author = referenceChildText(item, "author"),
+                   link = referenceChildText(item, "link"), description = referenceChildText(item, "description");
         if (!title || !author || !link || !description) {
-            listing.whole = false;
-            break;
+            listing.failure = QString::fromUtf16(platform::xml::notSingleTextNodeText);
+            return listing;
         }
         Video video;
         video.title = *title;
@@ -82,17 +89,11 @@ Listing expectedListing(const fuzzing::ReferenceAnswer &answer)
         video.url = *link;
         video.id = expectedId(*link);
         video.thumbnail_url = expectedThumbnail(*description);
-        video.No = QString::number(videos.size());
-        videos.append(video);
+        video.No = QString::number(listing.videos.size());
+        listing.videos.append(video);
         checkCuts(*description, *link);
     }
     return listing;
-}
-
-bool sameListing(const Video &a, const Video &b)
-{
-    return a.title == b.title && a.author == b.author && a.url == b.url && a.id == b.id
-        && a.thumbnail_url == b.thumbnail_url && a.No == b.No;
 }
 
 } // namespace
@@ -112,9 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString input = fuzzing::text(data, size);
     checkCuts(input, input);
 
-    const bool failed = fuzzing::failureOf([&] {
+    const std::optional<QString> failure = fuzzing::failureOf([&] {
         FeedRequest(road.context).run(FeedUrl);
-    }).has_value();
+    });
+    if (fuzzing::answerUnwritten(road))
+        return -1;
     fuzzing::verifyRequestEnd(road);
     FUZZ_CHECK(road.listMode == 0, QString::number(road.listMode));
     FUZZ_CHECK(road.target.running == QList<bool>({true, false}), QStringLiteral("\"Search\" not put back"));
@@ -140,16 +143,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ++next;
     }
 
-    // A request that fails has listed the items before its failure; one that ends has listed them all.
     const fuzzing::ReferenceAnswer reference(body);
-    FUZZ_CHECK(failed || reference.parsed, QStringLiteral("listed an answer that does not parse"));
-    if (!reference.parsed)
+    if (fuzzing::checkRefusedAlike(reference, failure)) {
+        FUZZ_CHECK(videos.isEmpty(), QStringLiteral("a refused answer listed"));
         return 0;
+    }
+    // A request that fails has listed the items before its failure; one that ends has listed them all.
     const Listing expected = expectedListing(reference);
-    FUZZ_CHECK(failed || expected.whole, QStringLiteral("listed an item whose texts hold markup"));
-    FUZZ_CHECK(failed ? videos.size() <= expected.videos.size() : videos.size() == expected.videos.size(),
+    fuzzing::checkSameFailure(failure, expected.failure);
+    FUZZ_CHECK(videos.size() == expected.videos.size(),
                QStringLiteral("%1 items listed of %2").arg(videos.size()).arg(expected.videos.size()));
-    for (qsizetype i = 0; i < videos.size(); ++i)
-        FUZZ_CHECK(sameListing(videos[i], expected.videos[i]), QString::number(i));
+    for (qsizetype i = 0; i < videos.size(); ++i) {
+        const QString difference = fuzzing::videoDifference(videos[i], expected.videos[i]);
+        FUZZ_CHECK(difference.isEmpty(), QStringLiteral("item %1, ").arg(i) + difference);
+    }
     return 0;
 }

@@ -4,9 +4,11 @@
 // leaves no answer file and no other file behind and the document inactive, and leaves the result list, its list
 // mode and the Search/Stop pair as they were. Every line starts with a user name and a blank and carries the
 // labels " Upload:", " Favorite:" and " Friends" in this order; its name read back holds no blank and is empty
-// only when the line starts with a blank. Where the answer parses, the lines are one per child of a
-// "friend_list" main element (none for another), in order, each made of its user and three counts, up to the
-// first child whose texts hold markup, where the request fails.
+// only when the line starts with a blank. The request refuses the answer only where a plain DOM reading of the
+// same bytes refuses it too (malformed, nested too deep), and then lists nothing. Where that reading reads it,
+// the lines are one per child of a "friend_list" main element (none for another), in order, each made of its
+// user and three counts, up to the first child whose texts hold markup; the request fails exactly where that
+// reading says, with its message (a root without a child, markup in a text), and ends quietly otherwise.
 #include "client/service/answers/friendlistanswer.h"
 #include "client/service/friendsrequest.h"
 #include "fuzz/support/fillroad.h"
@@ -26,15 +28,18 @@ const QString FriendsUrl = QStringLiteral("http://svc.test/api2_rest?method=yout
 struct Lines
 {
     QStringList lines;
-    bool whole = true; // false when the request must fail at the child after the last line
+    std::optional<QString> failure;
 };
 
+// The lines the request must list for an answer the reference reads, and where it must fail.
 Lines expectedLines(const fuzzing::ReferenceAnswer &answer)
 {
     Lines expected;
     const QDomNode main = answer.main();
-    // A root without a child has no main element to read: the request fails.
-    expected.whole = !main.isNull();
+    if (main.isNull()) {
+        expected.failure = fuzzing::referenceNoMainText();
+        return expected;
+    }
     if (main.nodeName() != u"friend_list")
         return expected;
     const QDomNodeList children = main.childNodes();
@@ -43,7 +48,7 @@ Lines expectedLines(const fuzzing::ReferenceAnswer &answer)
         for (const char *name : {"user", "video_upload_count", "favorite_count", "friend_count"}) {
             const std::optional<QString> text = referenceText(referenceChild(children.at(i), QString::fromLatin1(name)));
             if (!text) {
-                expected.whole = false;
+                expected.failure = QString::fromUtf16(platform::xml::notSingleTextNodeText);
                 return expected;
             }
             texts.append(*text);
@@ -95,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<QString> failure = fuzzing::failureOf([&] {
         FriendsRequest(road.context).run(FriendsUrl, [&](const QString &line) { lines.append(line); });
     });
+    if (fuzzing::answerUnwritten(road))
+        return -1;
     fuzzing::verifyRequestEnd(road);
     FUZZ_CHECK(!road.stopFlag);
     FUZZ_CHECK(road.listMode == 2, QString::number(road.listMode));
@@ -106,14 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         checkLine(line);
 
     const fuzzing::ReferenceAnswer reference(body);
-    FUZZ_CHECK(failure || reference.parsed, QStringLiteral("listed an answer that does not parse"));
-    const bool refused = failure && (*failure == platform::xml::tooDeepText() || failure->startsWith(u"XML parse error"));
-    if (!reference.parsed || refused) {
+    if (fuzzing::checkRefusedAlike(reference, failure)) {
         FUZZ_CHECK(lines.isEmpty(), lines.join(u" | "));
         return 0;
     }
     const Lines expected = expectedLines(reference);
-    FUZZ_CHECK(failure.has_value() == !expected.whole, failure.value_or(QStringLiteral("no failure")));
+    fuzzing::checkSameFailure(failure, expected.failure);
     FUZZ_CHECK(lines == expected.lines, lines.join(u" | ") + QStringLiteral("\nexpected ") + expected.lines.join(u" | "));
     return 0;
 }

@@ -2,8 +2,11 @@
 // Properties: whatever the answer, the request ends (shown, quietly, or in a failure with a message), clears
 // StopFlag, and leaves no answer file and no other file behind and the document inactive; while the profile is
 // shown the answer file is there and the document active. The profile is all or nothing: it is shown at most
-// once, never by a request that fails, and where the answer parses it is shown exactly when the main element is
-// a "user_profile" whose twenty texts can all be read, each field holding its element's text.
+// once, never by a request that fails. It refuses the answer only where a plain DOM reading of the same bytes
+// refuses it too (malformed, nested too deep). Where that reading reads it, the profile is shown exactly when
+// the main element is a "user_profile" whose twenty texts can all be read, each field holding its element's
+// text; the request fails exactly where that reading says, with its message (a root without a child, markup in
+// a text of a profile), and ends quietly otherwise.
 #include "client/service/profilerequest.h"
 #include "client/service/windowrequest.h"
 #include "fuzz/support/fillroad.h"
@@ -52,20 +55,35 @@ const Field Fields[] = {
     {"city", &Profile::city},
 };
 
-// The profile an answer that parses must show; none when it is no profile or one of its texts holds markup.
-std::optional<Profile> expectedProfile(const fuzzing::ReferenceAnswer &answer)
+struct Expected
 {
+    std::optional<Profile> profile;
+    std::optional<QString> failure;
+};
+
+// What the request must show for an answer the reference reads: nothing when it is no profile, and a failure
+// where one of its texts holds markup.
+Expected expectedReading(const fuzzing::ReferenceAnswer &answer)
+{
+    Expected expected;
     const QDomNode main = answer.main();
+    if (main.isNull()) {
+        expected.failure = fuzzing::referenceNoMainText();
+        return expected;
+    }
     if (main.nodeName() != u"user_profile")
-        return std::nullopt;
+        return expected;
     Profile profile;
     for (const Field &field : Fields) {
         const std::optional<QString> text = referenceText(referenceChild(main, QString::fromLatin1(field.element)));
-        if (!text)
-            return std::nullopt;
+        if (!text) {
+            expected.failure = QString::fromUtf16(platform::xml::notSingleTextNodeText);
+            return expected;
+        }
         profile.*field.text = *text;
     }
-    return profile;
+    expected.profile = profile;
+    return expected;
 }
 
 } // namespace
@@ -89,6 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             shown.append(profile);
         });
     });
+    if (fuzzing::answerUnwritten(road))
+        return -1;
     fuzzing::verifyRequestEnd(road);
     FUZZ_CHECK(!road.stopFlag);
     FUZZ_CHECK(road.downloader.urls() == QStringList{ProfileUrl}, road.downloader.urls().join(u", "));
@@ -96,16 +116,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(!(failure && !shown.isEmpty()), QStringLiteral("a profile shown by a request that failed: ") + *failure);
 
     const fuzzing::ReferenceAnswer reference(body);
-    FUZZ_CHECK(shown.isEmpty() || reference.parsed, QStringLiteral("showed an answer that does not parse"));
-    const bool refused = failure && (*failure == platform::xml::tooDeepText() || failure->startsWith(u"XML parse error"));
-    if (!reference.parsed || refused)
+    if (fuzzing::checkRefusedAlike(reference, failure))
         return 0;
-    const std::optional<Profile> expected = expectedProfile(reference);
-    FUZZ_CHECK(shown.size() == (expected ? 1 : 0),
-               QStringLiteral("%1 shown where the answer holds %2").arg(shown.size()).arg(expected ? 1 : 0));
-    if (expected) {
+    const Expected expected = expectedReading(reference);
+    fuzzing::checkSameFailure(failure, expected.failure);
+    FUZZ_CHECK(shown.size() == (expected.profile ? 1 : 0),
+               QStringLiteral("%1 shown where the answer holds %2").arg(shown.size()).arg(expected.profile ? 1 : 0));
+    if (expected.profile) {
         for (const Field &field : Fields)
-            FUZZ_CHECK(shown.first().*field.text == expected.value().*field.text, QString::fromLatin1(field.element));
+            FUZZ_CHECK(shown.first().*field.text == expected.profile.value().*field.text,
+                       QString::fromLatin1(field.element) + QStringLiteral(": \"") + shown.first().*field.text
+                           + QStringLiteral("\", expected \"") + expected.profile.value().*field.text + u'"');
     }
     return 0;
 }

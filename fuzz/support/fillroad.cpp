@@ -7,6 +7,8 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <cstdio>
+
 namespace fuzzing {
 
 void KeptFill::reset()
@@ -14,6 +16,14 @@ void KeptFill::reset()
     videos.clear();
     running.clear();
     progressMax = -1;
+    caption.clear();
+}
+
+void AnswerBodies::clear()
+{
+    m_bodies.clear();
+    m_urls.clear();
+    m_writeFailure.clear();
 }
 
 bool AnswerBodies::downloadToFile(const QString &url, const QString &fileName)
@@ -23,7 +33,11 @@ bool AnswerBodies::downloadToFile(const QString &url, const QString &fileName)
     if (found == m_bodies.constEnd())
         return false;
     QFile file(fileName);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(*found) == found->size();
+    // A write goes to the file's buffer first: only the flush tells whether the disk took it.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(*found) == found->size() && file.flush())
+        return true;
+    m_writeFailure = file.errorString();
+    return false;
 }
 
 FillRoad::FillRoad() : appPath(dir.path() + u'/')
@@ -50,6 +64,15 @@ void FillRoad::reset()
     target.reset();
     downloader.clear();
     stopFlag = false;
+}
+
+bool answerUnwritten(const FillRoad &road)
+{
+    const QString &failure = road.downloader.writeFailure();
+    if (failure.isEmpty())
+        return false;
+    std::fprintf(stderr, "the fixture could not write the answer (%s): the run is not judged\n", qUtf8Printable(failure));
+    return true;
 }
 
 std::optional<QString> failureOf(const std::function<void()> &request)

@@ -22,12 +22,13 @@ public:
     QList<client::service::Video> videos;
     QList<bool> running; // every showRunning, in order
     int progressMax = -1;
+    QString caption; // the last one set
 
     void reset();
 
     void clearList() override { videos.clear(); }
     void addVideo(const client::service::Video &video, std::optional<quint64>) override { videos.append(video); }
-    void setProgressCaption(const QString &) override {}
+    void setProgressCaption(const QString &text) override { caption = text; }
     void setProgressMax(int max) override { progressMax = max; }
     void setProgressPosition(int) override {}
     void showRunning(bool on) override { running.append(on); }
@@ -41,14 +42,17 @@ class AnswerBodies final : public platform::net::FileDownloader
 {
 public:
     void setBody(const QString &url, const QByteArray &body) { m_bodies.insert(url, body); }
-    void clear() { m_bodies.clear(); m_urls.clear(); }
+    void clear();
     const QStringList &urls() const { return m_urls; }
+    // Why a body set could not be written whole since the last clear (the disk full, say); empty when none failed.
+    const QString &writeFailure() const { return m_writeFailure; }
 
     bool downloadToFile(const QString &url, const QString &fileName) override;
 
 private:
     QHash<QString, QByteArray> m_bodies;
     QStringList m_urls;
+    QString m_writeFailure;
 };
 
 // What the window shares with its fills, without a window: a program folder with its "Temp" folder, the
@@ -74,6 +78,11 @@ struct FillRoad
     AnswerBodies downloader;
     const client::service::ScopedFileDownloader installed{downloader};
 };
+
+// True, and said on stderr, when the fixture could not write the last run's answer: the program then read
+// another answer than the input, so the run says nothing of it, and the target returns -1 (neither judged nor
+// kept in the corpus).
+bool answerUnwritten(const FillRoad &road);
 
 // Runs one of the program's requests and hands back the message it failed with, when it failed: a failure
 // always carries one.
