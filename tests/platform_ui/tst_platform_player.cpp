@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -442,8 +443,8 @@ void TestPlayer::seekBarDragMovesThePositionWhenLetGo()
     const int held = clip.seekBar()->value();
     QVERIFY2(qAbs(held - 8000) <= 600, qPrintable(QString::number(held)));
     // Held while the playback goes on: the bar stays where the handle is, the playback where it was.
-    const qint64 before = clip.player()->position();
-    QTRY_VERIFY_WITH_TIMEOUT(clip.player()->position() > before, 10000);
+    QSignalSpy moves(clip.player(), &QMediaPlayer::positionChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(moves.size() >= 2, 10000);
     QCOMPARE(clip.seekBar()->value(), held);
     QVERIFY(clip.player()->position() < 5000);
 
