@@ -10,9 +10,12 @@
 #include "platform/ui/listview/listview.h"
 #include "platform/ui/loop/messageloop.h"
 #include "platform/ui/player/flvpageview.h"
+#include "platform/ui/player/moviecontrols.h"
 #include "platform/ui/player/playerpage.h"
+#include "standin/flvfile.h"
 #include "standin/standinserver.h"
 #include "standin/syntheticbody.h"
+#include "tests/support/testfiles.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -24,6 +27,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <vector>
 
@@ -69,6 +73,8 @@ private slots:
     void stalledPlayerPageWaitSleepsAndEnds();
     void playWritesThePage();
     void twoPlaysTwoWindows();
+    void playerWindowPausesAndPlays();
+    void playerWindowNamesAFileItCannotPlay();
     void unwritablePageOpensNoWindow();
 
 private:
@@ -410,8 +416,11 @@ void TestDownloadStandin::playWritesThePage()
     QVERIFY(!player->parent());
     QCOMPARE(player->windowTitle(), QStringLiteral("FLV Player"));
     QCOMPARE(player->size(), QSize(444, 367));
+    QVERIFY(player->windowFlags().testFlag(Qt::Tool));
     QCOMPARE(player->Web1->geometry(), player->rect());
     QCOMPARE(player->Web1->flvPath(), path);
+    QCOMPARE(player->Web1->title(), QStringLiteral("Varnelo FLV Player"));
+    QCOMPARE(player->Web1->movieArea()->geometry(), QRect(0, 0, 425, 350));
     player->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!player);
@@ -438,6 +447,50 @@ void TestDownloadStandin::twoPlaysTwoWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!second);
     QVERIFY(!windows::fPlayer);
+}
+
+// The window's play control, clicked as a user would, pauses and plays again; the time shows beside it.
+void TestDownloadStandin::playerWindowPausesAndPlays()
+{
+    const QString clip = file("clip & more.flv");
+    QVERIFY(testsupport::writeFile(clip, standin::makeFlv(QColor(90, 160, 60), 50, 10)));
+    dialogs->fileAnswers.append(clip);
+    f->window().btnflv->click();
+    QPointer<windows::TfPlayer> player = windows::fPlayer;
+    QVERIFY(player);
+    platform::ui::player::FlvPageView *view = player->Web1;
+    if (!view->player()->isAvailable())
+        QSKIP("No media backend loads here");
+    QTRY_VERIFY_WITH_TIMEOUT(view->player()->duration() > 0 || !view->errorText().isEmpty(), 20000);
+    QCOMPARE(view->errorText(), QString());
+    QCOMPARE(view->player()->duration(), 5000);
+    QToolButton *play = view->controls()->playButton();
+    QVERIFY(play->isVisible());
+
+    QTest::mouseClick(play, Qt::LeftButton);
+    QCOMPARE(view->player()->playbackState(), QMediaPlayer::PausedState);
+    const QString time = view->controls()->timeLabel()->text();
+    QVERIFY2(time.startsWith("0:0") && time.endsWith(" / 0:05"), qPrintable(time));
+    QTest::mouseClick(play, Qt::LeftButton);
+    QCOMPARE(view->player()->playbackState(), QMediaPlayer::PlayingState);
+    QCOMPARE(errors(), QString());
+    player->close();
+}
+
+void TestDownloadStandin::playerWindowNamesAFileItCannotPlay()
+{
+    const QString clip = file("never made.flv");
+    dialogs->fileAnswers.append(clip);
+    f->window().btnflv->click();
+    QPointer<windows::TfPlayer> player = windows::fPlayer;
+    QVERIFY(player);
+    if (!player->Web1->player()->isAvailable())
+        QSKIP("No media backend loads here");
+    QTRY_VERIFY_WITH_TIMEOUT(!player->Web1->errorText().isEmpty(), 20000);
+    QCOMPARE(player->Web1->errorText().section('\n', 0, 1), "Cannot play \"" + clip + "\".\nThere is no such file.");
+    QCOMPARE(errors(), QString());
+    QVERIFY(player->isVisible());
+    player->close();
 }
 
 void TestDownloadStandin::unwritablePageOpensNoWindow()

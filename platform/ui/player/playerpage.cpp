@@ -9,7 +9,13 @@ namespace platform::ui::player {
 namespace {
 
 const QString embedStart = QStringLiteral("<embed src=\"abPlayer.swf\" FlashVars=\"flvPath=");
-const QString titleEnd = QStringLiteral("&flvTitle=Varnelo FLV Player\"");
+const QString titleKey = QStringLiteral("&flvTitle=");
+const QString movieTitle = QStringLiteral("Varnelo FLV Player");
+// From the end of the FlashVars value to the plug-in page.
+const QString movieSettings =
+    QStringLiteral("\" quality=\"high\" bgcolor=\"#ffffff\" width=\"425\" height=\"350\" name=\"flv_demo\" "
+                   "align=\"middle\" allowScriptAccess=\"sameDomain\" type=\"application/x-shockwave-flash\" "
+                   "pluginspage=\"");
 
 } // namespace
 
@@ -17,11 +23,7 @@ QStringList playerPageLines(const QString &flvPath, const QString &pluginPage)
 {
     return {
         QStringLiteral("<body style=\"overflow:hidden;\"bgcolor=\"#FFFFFF\" topmargin=\"0\" leftmargin=\"0\">"),
-        embedStart + flvPath + titleEnd
-            + QStringLiteral(" quality=\"high\" bgcolor=\"#ffffff\" width=\"425\" height=\"350\" name=\"flv_demo\" "
-                             "align=\"middle\" allowScriptAccess=\"sameDomain\" ")
-            + QStringLiteral("type=\"application/x-shockwave-flash\" pluginspage=\"") + pluginPage
-            + QStringLiteral("\" />"),
+        embedStart + flvPath + titleKey + movieTitle + movieSettings + pluginPage + QStringLiteral("\" />"),
         QStringLiteral("</body>"),
     };
 }
@@ -36,7 +38,7 @@ void writeLines(const QString &fileName, const QStringList &lines)
         throw platform::core::Failure(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
 }
 
-std::optional<QString> flvPathOfPage(const QByteArray &page)
+std::optional<FlashVars> flashVarsOfPage(const QByteArray &page)
 {
     const QString text = QString::fromUtf8(page);
     const qsizetype firstEnd = text.indexOf(QStringLiteral("\r\n"));
@@ -49,10 +51,18 @@ std::optional<QString> flvPathOfPage(const QByteArray &page)
     const qsizetype lastLine = text.lastIndexOf(QStringLiteral("\r\n</body>\r\n"));
     const qsizetype lineEnd = lastLine < lineStart ? text.size() : lastLine;
     const qsizetype pathStart = lineStart + embedStart.size();
-    const qsizetype title = text.lastIndexOf(titleEnd, lineEnd - 1);
+    // Searched backwards from where each could start at the latest (a negative start counts from the end).
+    const qsizetype settingsFrom = lineEnd - movieSettings.size();
+    if (settingsFrom < pathStart + titleKey.size())
+        return std::nullopt;
+    const qsizetype settings = text.lastIndexOf(movieSettings, settingsFrom);
+    if (settings < pathStart + titleKey.size())
+        return std::nullopt;
+    const qsizetype title = text.lastIndexOf(titleKey, settings - titleKey.size());
     if (title < pathStart)
         return std::nullopt;
-    return text.mid(pathStart, title - pathStart);
+    const qsizetype titleStart = title + titleKey.size();
+    return FlashVars{text.mid(pathStart, title - pathStart), text.mid(titleStart, settings - titleStart)};
 }
 
 } // namespace platform::ui::player

@@ -19,9 +19,18 @@ QStringList playerPageLines(const QString &flvPath, const QString &pluginPage = 
 // whole. Throws platform::core::Failure when the file cannot be written, and then leaves an existing one as it was.
 void writeLines(const QString &fileName, const QStringList &lines);
 
-// The FLV path of a player page's bytes: what stands on its second line between the embed's fixed start and
-// the last "&flvTitle=Varnelo FLV Player"" (the path itself may hold anything, that text included). Nothing when
-// the page is no player page.
-std::optional<QString> flvPathOfPage(const QByteArray &page);
+// What a player page passes to its movie, read as written (the page escapes nothing).
+struct FlashVars
+{
+    QString flvPath;
+    QString flvTitle;
+
+    friend bool operator==(const FlashVars &, const FlashVars &) = default;
+};
+
+// The values on a player page's second line: the path stands between the embed's fixed start and the last
+// "&flvTitle=" before the movie's fixed settings, the title between that and the settings. Since nothing is
+// escaped, the path may hold anything, those texts included. Nothing when the page is no player page.
+std::optional<FlashVars> flashVarsOfPage(const QByteArray &page);
 
 } // namespace platform::ui::player
