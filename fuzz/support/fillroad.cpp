@@ -16,11 +16,11 @@ void KeptFill::reset()
     progressMax = -1;
 }
 
-bool AnswerBodies::downloadToFile(const QString &url, const QString &fileName)
+bool AnswerBodies::downloadToFile(const QString &url, const QString &fileName, qint64 maxBytes)
 {
     m_urls.append(url);
     const auto found = m_bodies.constFind(url);
-    if (found == m_bodies.constEnd())
+    if (found == m_bodies.constEnd() || found->size() > maxBytes)
         return false;
     QFile file(fileName);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(*found) == found->size();

@@ -35,8 +35,8 @@ public:
     void paintNow() override {}
 };
 
-// Answers every download from the bodies set for its URLs and fails the others, writing with a plain file:
-// a fuzz run must not wait for the disk as a real download's safe save does.
+// Answers every download from the bodies set for its URLs (none larger than its bound) and fails the others,
+// writing with a plain file: a fuzz run must not wait for the disk as a real download's safe save does.
 class AnswerBodies final : public platform::net::FileDownloader
 {
 public:
@@ -44,7 +44,7 @@ public:
     void clear() { m_bodies.clear(); m_urls.clear(); }
     const QStringList &urls() const { return m_urls; }
 
-    bool downloadToFile(const QString &url, const QString &fileName) override;
+    bool downloadToFile(const QString &url, const QString &fileName, qint64 maxBytes) override;
 
 private:
     QHash<QString, QByteArray> m_bodies;

@@ -26,6 +26,9 @@ using testsupport::readFile;
 using testsupport::ScriptedServer;
 using testsupport::writeFile;
 
+// A bound far above every body served here, for the transfers that are not about their bound.
+constexpr qint64 AnyBody = 64 * 1024 * 1024;
+
 // When a job run on the network worker throws.
 enum ThrowingJob { AtOnce, NonStandard, AfterDone, WithDonePending };
 
@@ -277,7 +280,7 @@ void TestPlatformNet::escapedUrlReachesServer()
     QTemporaryDir dir;
     HttpFileDownloader downloader;
     downloader.downloadToFile(server->base() + QStringLiteral("/ok?user=a b&tag=%C3%A7&x=\u00e9#frag"),
-                              dir.filePath("f"));
+                              dir.filePath("f"), AnyBody);
     QCOMPARE(server->targets(), QList<QByteArray>{"/ok?user=a%20b&tag=%C3%A7&x=%C3%A9"});
 }
 
@@ -299,7 +302,7 @@ void TestPlatformNet::percentReachesServerAsWritten()
     QFETCH(QByteArray, target);
 
     QTemporaryDir dir;
-    HttpFileDownloader().downloadToFile(server->base() + path, dir.filePath("f"));
+    HttpFileDownloader().downloadToFile(server->base() + path, dir.filePath("f"), AnyBody);
     QCOMPARE(server->targets(), QList<QByteArray>{target});
 }
 
@@ -329,7 +332,7 @@ void TestPlatformNet::downloadOutcomes()
     const QString target = dir.filePath("0.jpg");
     QVERIFY(writeFile(target, "old"));
     HttpFileDownloader downloader;
-    QCOMPARE(downloader.downloadToFile(server->base() + path, target), ok);
+    QCOMPARE(downloader.downloadToFile(server->base() + path, target, AnyBody), ok);
     QCOMPARE(readFile(target), content);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"0.jpg"}); // no temporary left
 }
@@ -341,7 +344,7 @@ void TestPlatformNet::downloadRefusedLeavesTarget()
     QVERIFY(writeFile(target, "old"));
     HttpFileDownloader downloader;
     const QString url = QStringLiteral("http://127.0.0.1:%1/ok").arg(closedPort());
-    QVERIFY(!downloader.downloadToFile(url, target));
+    QVERIFY(!downloader.downloadToFile(url, target, AnyBody));
     QCOMPARE(readFile(target), QByteArray("old"));
 }
 
@@ -351,7 +354,7 @@ void TestPlatformNet::downloadStallTimesOut()
     HttpFileDownloader downloader({150, 10, {}});
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!downloader.downloadToFile(server->base() + "/silent", dir.filePath("f")));
+    QVERIFY(!downloader.downloadToFile(server->base() + "/silent", dir.filePath("f"), AnyBody));
     QVERIFY2(clock.elapsed() < 5000, "the stall time-out was not applied");
     QVERIFY(!QFile::exists(dir.filePath("f")));
 }
@@ -369,7 +372,7 @@ void TestPlatformNet::downloadWholeTimeout()
     HttpFileDownloader downloader(options);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!downloader.downloadToFile(trickle.base() + "/slow", target));
+    QVERIFY(!downloader.downloadToFile(trickle.base() + "/slow", target, AnyBody));
     QVERIFY2(clock.elapsed() < 4000, "the time-out of the whole transfer was not applied");
     QCOMPARE(readFile(target), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"youtube.xml"});
@@ -394,7 +397,7 @@ void TestPlatformNet::downloadRefusesBadTargets()
 
     QTemporaryDir dir;
     HttpFileDownloader downloader;
-    QVERIFY(!downloader.downloadToFile(url.replace("SERVER", server->base()), dir.filePath(file)));
+    QVERIFY(!downloader.downloadToFile(url.replace("SERVER", server->base()), dir.filePath(file), AnyBody));
     QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
@@ -406,7 +409,7 @@ void TestPlatformNet::downloadLargeBody()
     server->setAnswer("/big", ScriptedServer::ok(big, "application/octet-stream"));
     QTemporaryDir dir;
     HttpFileDownloader downloader;
-    QVERIFY(downloader.downloadToFile(server->base() + "/big", dir.filePath("big")));
+    QVERIFY(downloader.downloadToFile(server->base() + "/big", dir.filePath("big"), AnyBody));
     QVERIFY(readFile(dir.filePath("big")) == big);
 }
 
@@ -415,7 +418,7 @@ void TestPlatformNet::downloadsShareOneConnection()
     QTemporaryDir dir;
     HttpFileDownloader downloader;
     for (int i = 0; i < 40; ++i)
-        QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir.filePath(QString::number(i) + ".jpg")));
+        QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir.filePath(QString::number(i) + ".jpg"), AnyBody));
     QCOMPARE(server->connections(), 1);
 }
 
@@ -448,7 +451,7 @@ void TestPlatformNet::downloadedFileTakesTheUsualMode()
             QVERIFY(writeFile(target, "old"));
             QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         }
-        QVERIFY(downloader.downloadToFile(server->base() + "/ok", target));
+        QVERIFY(downloader.downloadToFile(server->base() + "/ok", target, AnyBody));
         struct stat status;
         QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
         QCOMPARE(uint(status.st_mode & 07777), mode);
