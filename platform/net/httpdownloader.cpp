@@ -33,10 +33,10 @@ public:
 
     bool finish(const TransferEnd &end)
     {
-        if (end.errorText.isEmpty() && end.answered && isSuccess(end.status))
-            return m_file->commit();
-        m_file.reset(); // an uncommitted file removes itself
-        return false;
+        const bool committed = end.errorText.isEmpty() && end.answered && isSuccess(end.status) && m_file->commit();
+        if (!committed)
+            m_file.reset(); // an uncommitted file removes itself, before the caller learns of the failure
+        return committed;
     }
 
 private:

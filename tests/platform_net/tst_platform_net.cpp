@@ -118,6 +118,7 @@ private slots:
     void boundHoldsForEveryFraming();
     void transferEndsAsSoonAsItsBodyPassesItsBound_data();
     void transferEndsAsSoonAsItsBodyPassesItsBound();
+    void downloadEndsAtTheFirstFailedWrite_data();
     void downloadEndsAtTheFirstFailedWrite();
 
 private:
@@ -587,12 +588,21 @@ void TestPlatformNet::transferEndsAsSoonAsItsBodyPassesItsBound()
         QVERIFY2(bytes < bound + testsupport::loopbackBufferBytes(), qPrintable(QString::number(bytes)));
 }
 
+void TestPlatformNet::downloadEndsAtTheFirstFailedWrite_data()
+{
+    QTest::addColumn<qint64>("body");
+    QTest::addColumn<qint64>("limit");
+
+    QTest::newRow("a write as the body arrives") << qint64(256 * 1024 * 1024) << qint64(1024 * 1024);
+    QTest::newRow("the last write, as the file is finished") << qint64(100) << qint64(10);
+}
+
 // A write that fails (a full disk; here a file size limit) ends the download at once: reading on would only
-// fill the disk further.
+// fill the disk further. Its temporary file is gone by the time the caller learns of the failure.
 void TestPlatformNet::downloadEndsAtTheFirstFailedWrite()
 {
-    const qint64 body = 256 * 1024 * 1024;
-    const qint64 limit = 1024 * 1024;
+    QFETCH(qint64, body);
+    QFETCH(qint64, limit);
     FaultyStandin standin(QStringLiteral("big:%1@/thumb/*").arg(body));
     QTemporaryDir dir;
     const QString target = dir.filePath("0.jpg");
@@ -617,13 +627,15 @@ void TestPlatformNet::downloadEndsAtTheFirstFailedWrite()
         void (*previousHandler)(int);
     };
     bool ok = true;
+    QStringList files;
     {
-        const FileSizeLimit limited(limit);
+        const FileSizeLimit limited{rlim_t(limit)};
         ok = HttpFileDownloader().downloadToFile(standin.thumbnailUrl(), target, 2 * body);
+        files = filesIn(dir);
     }
     QVERIFY(!ok);
+    QCOMPARE(files, QStringList{"0.jpg"});
     QCOMPARE(readFile(target), QByteArray("old"));
-    QCOMPARE(filesIn(dir), QStringList{"0.jpg"});
     const qint64 sent = standin.sent().value(0);
     QVERIFY2(sent < limit + testsupport::loopbackBufferBytes(), qPrintable(QString::number(sent)));
 }
