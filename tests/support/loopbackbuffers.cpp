@@ -24,7 +24,8 @@ qint64 largest(const char *setting)
 
 qint64 loopbackBufferBytes()
 {
-    return largest("/proc/sys/net/ipv4/tcp_rmem") + largest("/proc/sys/net/ipv4/tcp_wmem") + 8 * 1024 * 1024;
+    const qint64 queuedAndReadAhead = 1024 * 1024 + 64 * 1024 * 1024;
+    return largest("/proc/sys/net/ipv4/tcp_rmem") + largest("/proc/sys/net/ipv4/tcp_wmem") + queuedAndReadAhead;
 }
 
 } // namespace testsupport
