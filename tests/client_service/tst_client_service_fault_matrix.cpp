@@ -14,7 +14,7 @@
 #include "platform/ui/textbox.h"
 #include "platform/xml/xmldocument.h"
 #include "standin/standinserver.h"
-#include "tests/support/loopbackbuffers.h"
+#include "tests/support/loopbackslack.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -492,7 +492,7 @@ void TestFaultMatrix::cell()
     // loopback's buffers took in
     if (rule->kind == standin::FaultKind::EndlessBody || rule->kind == standin::FaultKind::BigBody) {
         for (const standin::RecordedRequest &served : server->requests())
-            QVERIFY2(served.bodyBytesSent < boundOf(served) + testsupport::loopbackBufferBytes(),
+            QVERIFY2(served.bodyBytesSent < boundOf(served) + testsupport::loopbackSlackBytes,
                      qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(served.target)).arg(served.bodyBytesSent)));
     }
 

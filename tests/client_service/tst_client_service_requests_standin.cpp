@@ -9,7 +9,7 @@
 #include "platform/ui/textbox.h"
 #include "platform/xml/xmldocument.h"
 #include "standin/standinserver.h"
-#include "tests/support/loopbackbuffers.h"
+#include "tests/support/loopbackslack.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -199,7 +199,7 @@ void TestRequestsStandin::sizeFaults()
     f->verifySearchShown();
     for (const auto &request : server->requests()) {
         const qint64 bound = request.path().startsWith("/thumb/") ? maxThumbnailBytes : platform::xml::maxDocumentBytes;
-        QVERIFY2(request.bodyBytesSent < bound + testsupport::loopbackBufferBytes(),
+        QVERIFY2(request.bodyBytesSent < bound + testsupport::loopbackSlackBytes,
                  qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(request.target)).arg(request.bodyBytesSent)));
     }
 }

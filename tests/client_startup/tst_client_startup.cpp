@@ -20,7 +20,7 @@
 #include "platform/ui/textbox.h"
 #include "standin/standinserver.h"
 #include "tests/support/closedport.h"
-#include "tests/support/loopbackbuffers.h"
+#include "tests/support/loopbackslack.h"
 #include "tests/support/scriptedserver.h"
 
 #include <QAction>
@@ -525,7 +525,7 @@ void ClientStartupTest::startUpTakesNoPartOfAPage_data()
     QTest::newRow("the page") << "" << 0 << true;
     QTest::newRow("a page of the bound") << "big:1048576@/klipora/navigate.asp" << 0 << true;
     QTest::newRow("a page one byte past the bound") << "big:1048577@/klipora/navigate.asp" << 0 << false;
-    QTest::newRow("a page far past the bound") << "big:524288000@/klipora/navigate.asp" << 0 << false;
+    QTest::newRow("a page far past the bound") << "big:1073741824@/klipora/navigate.asp" << 0 << false;
     QTest::newRow("an endless page") << "endless@/klipora/navigate.asp" << 0 << false;
     QTest::newRow("a cut page") << "cut@/klipora/navigate.asp" << 0 << false;
     QTest::newRow("a page that outlasts the time-out") << "slow:800@/klipora/navigate.asp" << 300 << false;
@@ -570,7 +570,7 @@ void ClientStartupTest::startUpTakesNoPartOfAPage()
     const QList<standin::RecordedRequest> requests = site.requests();
     QCOMPARE(requests.size(), 2);
     for (const standin::RecordedRequest &request : requests)
-        QVERIFY2(request.bodyBytesSent < bound + testsupport::loopbackBufferBytes(), qPrintable(QString::number(request.bodyBytesSent)));
+        QVERIFY2(request.bodyBytesSent < bound + testsupport::loopbackSlackBytes, qPrintable(QString::number(request.bodyBytesSent)));
 }
 
 void ClientStartupTest::windowInventory_data()

@@ -4,7 +4,7 @@
 #include "platform/ui/loop/messageloop.h"
 #include "standin/standinserver.h"
 #include "tests/support/closedport.h"
-#include "tests/support/loopbackbuffers.h"
+#include "tests/support/loopbackslack.h"
 #include "tests/support/scriptedserver.h"
 
 #include <QElapsedTimer>
@@ -209,11 +209,11 @@ void TestNavigator::droppedNavigationTakesInNoBody()
     QVERIFY(waitUntilComplete(navigator));
     QCOMPARE(navigator.errorText(), QString());
     // The dropped answer keeps streaming for as long as the server is let.
-    platform::ui::loop::processMessagesUntil([] { return false; }, 300);
+    platform::ui::loop::processMessagesUntil([] { return false; }, 1000);
     const QList<standin::RecordedRequest> requests = standin.requests();
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests[0].path(), QByteArray("/donate.asp"));
-    QVERIFY2(requests[0].bodyBytesSent < testsupport::loopbackBufferBytes(),
+    QVERIFY2(requests[0].bodyBytesSent < testsupport::loopbackSlackBytes,
              qPrintable(QString::number(requests[0].bodyBytesSent)));
 }
 

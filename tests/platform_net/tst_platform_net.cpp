@@ -3,7 +3,7 @@
 #include "platform/net/networker.h"
 #include "standin/standinserver.h"
 #include "tests/support/closedport.h"
-#include "tests/support/loopbackbuffers.h"
+#include "tests/support/loopbackslack.h"
 #include "tests/support/scriptedserver.h"
 #include "tests/support/testfiles.h"
 #include "trickleserver.h"
@@ -585,7 +585,7 @@ void TestPlatformNet::transferEndsAsSoonAsItsBodyPassesItsBound()
     const QList<qint64> sent = standin.sent();
     QCOMPARE(sent.size(), 2);
     for (const qint64 bytes : sent)
-        QVERIFY2(bytes < bound + testsupport::loopbackBufferBytes(), qPrintable(QString::number(bytes)));
+        QVERIFY2(bytes < bound + testsupport::loopbackSlackBytes, qPrintable(QString::number(bytes)));
 }
 
 void TestPlatformNet::downloadEndsAtTheFirstFailedWrite_data()
@@ -593,7 +593,7 @@ void TestPlatformNet::downloadEndsAtTheFirstFailedWrite_data()
     QTest::addColumn<qint64>("body");
     QTest::addColumn<qint64>("limit");
 
-    QTest::newRow("a write as the body arrives") << qint64(256 * 1024 * 1024) << qint64(1024 * 1024);
+    QTest::newRow("a write as the body arrives") << qint64(1024 * 1024 * 1024) << qint64(1024 * 1024);
     QTest::newRow("the last write, as the file is finished") << qint64(100) << qint64(10);
 }
 
@@ -637,7 +637,7 @@ void TestPlatformNet::downloadEndsAtTheFirstFailedWrite()
     QCOMPARE(files, QStringList{"0.jpg"});
     QCOMPARE(readFile(target), QByteArray("old"));
     const qint64 sent = standin.sent().value(0);
-    QVERIFY2(sent < limit + testsupport::loopbackBufferBytes(), qPrintable(QString::number(sent)));
+    QVERIFY2(sent < limit + testsupport::loopbackSlackBytes, qPrintable(QString::number(sent)));
 }
 
 QTEST_GUILESS_MAIN(TestPlatformNet)
