@@ -81,6 +81,10 @@ std::optional<FaultRule> FaultRule::parse(const QString &text, QString *error)
             return fail(QStringLiteral("deep takes a number of levels from 1 to %1").arg(maxLevels));
         if (colon >= 0)
             rule.levels = int(value);
+    } else if (name == u"big") {
+        rule.kind = FaultKind::BigBody;
+        if (colon < 0 || !number(0, std::numeric_limits<qint64>::max(), &rule.bytes))
+            return fail(QStringLiteral("big needs ':' and a number of bytes"));
     } else if (colon >= 0) {
         return fail(QStringLiteral("%1 takes no argument").arg(name));
     } else if (name == u"malformed") {
@@ -91,6 +95,8 @@ std::optional<FaultRule> FaultRule::parse(const QString &text, QString *error)
         rule.kind = FaultKind::CloseWithoutAnswer;
     } else if (name == u"nototal") {
         rule.kind = FaultKind::NoTotal;
+    } else if (name == u"endless") {
+        rule.kind = FaultKind::EndlessBody;
     } else {
         return fail(QStringLiteral("unknown kind \"%1\"").arg(name));
     }

@@ -21,17 +21,21 @@ enum class FaultKind {
     WrongTotal,         // list answers carry `total` as the text of their total element
     NoTotal,            // list answers carry no total element
     DeepNesting,        // a well-formed XML answer whose elements nest `levels` deep
+    EndlessBody,        // the answer's status and fields without a Content-Length, then its body over and over at
+                        // full speed until the client closes the connection
+    BigBody,            // the answer's body repeated to `bytes` bytes in all, announced by its Content-Length
 };
 
 // A fault switched on for the requests whose path (and, optionally, some query values) match.
 //
 // Written as text (the command line's --fault, and FaultRule::parse): [N*]KIND[:ARG]@PATH[?KEY=VALUE&...]
 //   KIND is status:CODE, cut[:BYTES], slow[:MS], malformed, empty, close, total:TEXT (TEXT may be empty),
-//   nototal or deep[:LEVELS] (elements nested LEVELS deep, 1000 when not given); PATH ends in '*' to match
+//   nototal, deep[:LEVELS] (elements nested LEVELS deep, 1000 when not given), endless or big:BYTES (for both,
+//   an empty body repeats blanks); PATH ends in '*' to match
 //   every path that starts with it; every KEY=VALUE given must be in the request's query; N* limits the
 //   fault to the first N matching requests.
 // Examples: status:500@/api2_rest?page=3   cut:1000@/get_video   close@/thumb/*   2*status:503@/v/*
-//           deep@/rss/*
+//           deep@/rss/*   endless@/api2_rest   big:3000000@/thumb/*
 struct FaultRule
 {
     QString path;

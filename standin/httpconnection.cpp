@@ -117,7 +117,7 @@ void HttpConnection::answer(const HttpRequest &request)
     entry.target = request.target;
     entry.host = request.header("Host");
     entry.headers = request.headers;
-    m_state.record(entry);
+    m_recorded = m_state.record(entry);
 
     const bool head = request.method == "HEAD";
     if (request.method != "GET" && !head) {
@@ -171,7 +171,10 @@ void HttpConnection::begin(Response response, bool headOnly, bool keepAlive)
                       + "\r\n";
     for (const auto &h : m_response.headers)
         head += h.first + ": " + h.second + "\r\n";
-    head += "Content-Length: " + QByteArray::number(m_response.length) + "\r\n";
+    if (m_response.endless)
+        m_keepAlive = false; // its end is the connection's
+    else
+        head += "Content-Length: " + QByteArray::number(m_response.length) + "\r\n";
     head += m_keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     head += "Server: klipora-standin\r\n\r\n";
     // The head goes out with the body's first bytes, in one write: one segment for a small answer.
@@ -219,6 +222,7 @@ void HttpConnection::pump()
             closeConnection();
             return;
         }
+        m_state.countSent(m_recorded, take);
         m_next += take;
     }
     if (m_next < m_pieceEnd)
@@ -239,6 +243,7 @@ void HttpConnection::finish()
     const bool cut = m_response.cutAfter >= 0 && m_end < m_response.offset + m_response.length;
     m_busy = false;
     m_response = Response();
+    m_recorded = notRecorded;
     if (m_refused) {
         lingerAndClose();
         return;

@@ -54,9 +54,11 @@ private:
     QTimer m_idle;
     QTimer m_stall; // runs from the first byte queued for the client, restarted whenever it takes some
 
-    // The answer being sent.
+    // The answer being sent, and the request it answers in the record.
     Response m_response;
     QByteArray m_head;      // the status line and headers, until they go out with the body's first bytes
+    static constexpr quint64 notRecorded = ~quint64(0); // a refused head is not recorded
+    quint64 m_recorded = notRecorded;
     qint64 m_next = 0;      // next body offset to send
     qint64 m_end = 0;       // where sending stops (a cut stops early)
     qint64 m_pieceEnd = 0;  // a slow body is sent piece by piece

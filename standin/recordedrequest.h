@@ -12,6 +12,7 @@ struct RecordedRequest
     QByteArray target;  // the raw request target
     QByteArray host;    // the Host header as sent; empty when none was sent
     HeaderList headers;
+    qint64 bodyBytesSent = 0; // of the answer's body, handed to the connection so far
 
     QByteArray path() const;
     // The decoded value of a query key, or a null string when the key was not sent.

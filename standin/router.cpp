@@ -4,10 +4,13 @@
 #include "standin/faultrule.h"
 #include "standin/gzipbody.h"
 #include "standin/querystring.h"
+#include "standin/repeatedbody.h"
 #include "standin/rssfeed.h"
 #include "standin/serviceurls.h"
 #include "standin/sitepages.h"
 #include "standin/syntheticbody.h"
+
+#include <limits>
 
 namespace standin {
 
@@ -227,6 +230,16 @@ void applyFault(Response &response, const FaultRule &fault)
         response.close = keepClose;
         break;
     }
+    case FaultKind::EndlessBody:
+        response.setBody(std::make_shared<const RepeatedBody>(response.body, response.offset, response.length,
+                                                              std::numeric_limits<qint64>::max()));
+        response.endless = true;
+        response.close = true;
+        break;
+    case FaultKind::BigBody:
+        response.setBody(
+            std::make_shared<const RepeatedBody>(response.body, response.offset, response.length, fault.bytes));
+        break;
     case FaultKind::WrongTotal:
     case FaultKind::NoTotal:
         break; // taken into the answer itself (RouteContext::total)

@@ -95,12 +95,22 @@ std::optional<FaultRule> ServerState::takeFault(const QByteArray &path, const Qu
     return std::nullopt;
 }
 
-void ServerState::record(const RecordedRequest &request)
+quint64 ServerState::record(const RecordedRequest &request)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_requests.size() >= maxRecorded)
+    if (m_requests.size() >= maxRecorded) {
         m_requests.removeFirst();
+        ++m_firstRecorded;
+    }
     m_requests.append(request);
+    return m_firstRecorded + quint64(m_requests.size() - 1);
+}
+
+void ServerState::countSent(quint64 recorded, qint64 bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    if (recorded >= m_firstRecorded && recorded - m_firstRecorded < quint64(m_requests.size()))
+        m_requests[qsizetype(recorded - m_firstRecorded)].bodyBytesSent += bytes;
 }
 
 QList<RecordedRequest> ServerState::requests() const
@@ -112,6 +122,7 @@ QList<RecordedRequest> ServerState::requests() const
 void ServerState::clearRequests()
 {
     QMutexLocker lock(&m_mutex);
+    m_firstRecorded += quint64(m_requests.size());
     m_requests.clear();
 }
 

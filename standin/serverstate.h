@@ -41,7 +41,10 @@ public:
     // The first fault that matches the request, counted as used; nothing when none matches.
     std::optional<FaultRule> takeFault(const QByteArray &path, const QueryString &query);
 
-    void record(const RecordedRequest &request);
+    // Records a request; the number returned names it for countSent while it is in the record.
+    quint64 record(const RecordedRequest &request);
+    // Adds bytes of the answer's body sent to a recorded request (nothing when it has left the record).
+    void countSent(quint64 recorded, qint64 bytes);
     QList<RecordedRequest> requests() const;
     void clearRequests();
 
@@ -60,6 +63,7 @@ private:
     QList<FaultRule> m_faults;
     QList<int> m_faultUses;
     QList<RecordedRequest> m_requests;
+    quint64 m_firstRecorded = 0; // the number of m_requests' first entry
 
     QMutex m_gzipMutex; // held while a large body's CRC is worked out, apart from m_mutex
     qint64 m_gzipSize = -1;

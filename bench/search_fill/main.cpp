@@ -45,11 +45,11 @@ constexpr int DefaultRounds = 11;
 class TimedDownloader final : public platform::net::FileDownloader
 {
 public:
-    bool downloadToFile(const QString &url, const QString &fileName) override
+    bool downloadToFile(const QString &url, const QString &fileName, qint64 maxBytes) override
     {
         QElapsedTimer clock;
         clock.start();
-        const bool ok = m_network.downloadToFile(url, fileName);
+        const bool ok = m_network.downloadToFile(url, fileName, maxBytes);
         const qint64 spent = clock.nsecsElapsed();
         nanoseconds += spent;
         if (fileName.endsWith(QLatin1String(".jpg")))

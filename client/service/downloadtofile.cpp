@@ -2,10 +2,10 @@
 
 namespace client::service {
 
-bool DownloadToFile(const QString &url, const QString &fileName)
+bool DownloadToFile(const QString &url, const QString &fileName, qint64 maxBytes)
 {
     try {
-        return service::fileDownloader().downloadToFile(url, fileName);
+        return service::fileDownloader().downloadToFile(url, fileName, maxBytes);
     } catch (...) {
         return false;
     }

@@ -10,8 +10,9 @@ namespace client::service {
 
 // Downloads url into fileName: true when the resource arrived whole and is now the file, false on any failure
 // (the file then left as it was). Never throws. Blocks the calling thread without processing its events.
-// Every answer file and every thumbnail of the program is written through it.
-bool DownloadToFile(const QString &url, const QString &fileName);
+// Every answer file and every thumbnail of the program is written through it, each with its bound: a body of
+// more than maxBytes fails as soon as it passes it, and so does one whose write fails, with nothing of it left.
+bool DownloadToFile(const QString &url, const QString &fileName, qint64 maxBytes);
 
 using ReplaceableFileDownloader =
     platform::core::Replaceable<platform::net::FileDownloader, platform::net::HttpFileDownloader>;

@@ -12,6 +12,8 @@ const QByteArray UserAgent = QByteArrayLiteral("InetURL:/1.0");
 constexpr int DefaultTimeoutMs = 10000;
 constexpr int MaxRedirects = 10;
 constexpr qsizetype ChunkSize = 4095;
+// The page is a short text of a few lines, read into memory whole; anything larger is no such page.
+constexpr qint64 MaxPageBytes = 1024 * 1024;
 
 int &timeoutMs()
 {
@@ -74,6 +76,7 @@ QString GetUrlText(const QString &url)
     platform::net::FetchOptions options;
     options.userAgent = UserAgent;
     options.followRedirects = false;
+    options.maxBodyBytes = MaxPageBytes;
     QUrl target(ensureHttpPrefix(url));
     platform::net::FetchResult answer;
     // Each hop is one request; a redirect that cannot be followed is the answer itself.
@@ -90,6 +93,10 @@ QString GetUrlText(const QString &url)
     const QString status = answer.answered ? QString::number(answer.status) : QString();
     if (status != QLatin1String("200") && status != QLatin1String("302"))
         return QStringLiteral("Status:") + status;
+    // What arrived of a page that was cut off, timed out or passed its bound is no page, and reads as an answer
+    // that never came: taken as the page, its second line could be a piece of the base.
+    if (!answer.errorText.isEmpty())
+        return QStringLiteral("Status:");
     return QString::fromUtf8(keepUpToNulPerChunk(answer.body));
 }
 

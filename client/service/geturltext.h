@@ -7,9 +7,11 @@
 namespace client::service {
 
 // Fetches a URL synchronously into a string: the body of a "200" or "302" answer, "Status:" followed by
-// the status code of any other answer, or "Status:" alone when nothing answered in time. Redirects are
-// followed as a browser would (at most 10, never from https down to http); a 302 that cannot be followed
-// answers with its own body. Raises nothing. The caller's thread waits without processing its messages.
+// the status code of any other answer, or "Status:" alone when nothing answered in time, or when the body of a
+// "200" or "302" did not arrive whole (cut off, timed out, or larger than the 1 MiB a short text page may be,
+// which ends its transfer there). Redirects are followed as a browser would (at most 10, never from https down
+// to http); a 302 that cannot be followed answers with its own body. Raises nothing. The caller's thread waits
+// without processing its messages.
 QString GetUrlText(const QString &url);
 
 // How long GetUrlText waits in all, redirects included: 10 seconds, or what a test sets for as long as

@@ -71,7 +71,7 @@ void ListFill::addServiceVideo(Video &video)
     const QString thumbnail = thumbnailFileName(m_context.appPath, video.No);
     QFile::remove(thumbnail);
     if (m_context.searchThumbs && isWebAddress(video.thumbnail_url))
-        DownloadToFile(video.thumbnail_url, thumbnail);
+        DownloadToFile(video.thumbnail_url, thumbnail, maxThumbnailBytes);
     target().addVideo(video);
     ++m_found;
     target().setProgressPosition(m_found);

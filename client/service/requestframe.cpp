@@ -40,7 +40,8 @@ void runAnswerRequest(const QString &url, const QString &answerPath, platform::x
 {
     document.setActive(false);
     const CleanUp cleanUp(answerPath, document);
-    if (!DownloadToFile(url, answerPath))
+    // An answer larger than the document may load is refused as it arrives, before it can fill the disk.
+    if (!DownloadToFile(url, answerPath, platform::xml::maxDocumentBytes))
         throw platform::core::Failure(QString::fromLatin1(internetProblemText));
     if (!QFile::exists(answerPath))
         throw platform::core::Failure(QString::fromLatin1(answerFileErrorText));

@@ -26,11 +26,11 @@ void AnswerBodies::clear()
     m_writeFailure.clear();
 }
 
-bool AnswerBodies::downloadToFile(const QString &url, const QString &fileName)
+bool AnswerBodies::downloadToFile(const QString &url, const QString &fileName, qint64 maxBytes)
 {
     m_urls.append(url);
     const auto found = m_bodies.constFind(url);
-    if (found == m_bodies.constEnd())
+    if (found == m_bodies.constEnd() || found->size() > maxBytes)
         return false;
     QFile file(fileName);
     // A write goes to the file's buffer first: only the flush tells whether the disk took it.

@@ -36,8 +36,8 @@ public:
     void paintNow() override {}
 };
 
-// Answers every download from the bodies set for its URLs and fails the others, writing with a plain file:
-// a fuzz run must not wait for the disk as a real download's safe save does.
+// Answers every download from the bodies set for its URLs (none larger than its bound) and fails the others,
+// writing with a plain file: a fuzz run must not wait for the disk as a real download's safe save does.
 class AnswerBodies final : public platform::net::FileDownloader
 {
 public:
@@ -47,7 +47,7 @@ public:
     // Why a body set could not be written whole since the last clear (the disk full, say); empty when none failed.
     const QString &writeFailure() const { return m_writeFailure; }
 
-    bool downloadToFile(const QString &url, const QString &fileName) override;
+    bool downloadToFile(const QString &url, const QString &fileName, qint64 maxBytes) override;
 
 private:
     QHash<QString, QByteArray> m_bodies;

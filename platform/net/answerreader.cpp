@@ -1,5 +1,6 @@
 #include "platform/net/answerreader.h"
 
+#include "platform/net/bodyintake.h"
 #include "platform/net/plainconnection.h"
 
 #include <algorithm>
@@ -169,29 +170,36 @@ bool framingOf(const AnswerHead &head, Framing &framing, qint64 &length, ReadFai
     return true;
 }
 
-// Where the body's bytes go; a dropped body is counted, and given up beyond the limit.
+// Where the body's bytes go: to the intake, or counted and dropped, and given up beyond the limit.
 class Sink
 {
 public:
-    explicit Sink(const answer::BodyReceiver &receive) : m_receive(receive) {}
+    explicit Sink(BodyIntake *intake) : m_intake(intake) {}
 
-    // False once a dropped body has gone past the limit.
-    bool put(QByteArrayView bytes)
+    enum class Put { More, GiveUp, Fail };
+    Put put(QByteArrayView bytes, ReadFailure &failure)
     {
-        if (m_receive) {
-            m_receive(bytes);
-            return true;
+        if (m_intake) {
+            if (m_intake->take(bytes))
+                return Put::More;
+            failWith(failure, m_intake->failure());
+            return Put::Fail;
         }
         m_dropped += bytes.size();
-        return m_dropped <= answer::DropLimit;
+        return m_dropped <= answer::DropLimit ? Put::More : Put::GiveUp;
     }
 
 private:
-    const answer::BodyReceiver &m_receive;
+    BodyIntake *m_intake;
     qint64 m_dropped = 0;
 };
 
 enum class Step { Whole, GaveUp, Failed };
+
+Step stepAfter(Sink::Put put)
+{
+    return put == Sink::Put::GiveUp ? Step::GaveUp : Step::Failed;
+}
 
 Step readCount(PlainConnection &connection, TransferClock &clock, qint64 count, Sink &sink, const QString &cutText,
                ReadFailure &failure)
@@ -209,11 +217,11 @@ Step readCount(PlainConnection &connection, TransferClock &clock, qint64 count, 
             continue;
         }
         const qsizetype piece = qsizetype(std::min<qint64>(pending.size(), count));
-        const bool goOn = sink.put(pending.first(piece));
+        const Sink::Put put = sink.put(pending.first(piece), failure);
         connection.take(piece);
         count -= piece;
-        if (!goOn)
-            return Step::GaveUp;
+        if (put != Sink::Put::More)
+            return stepAfter(put);
     }
     return Step::Whole;
 }
@@ -259,10 +267,10 @@ Step readToClose(PlainConnection &connection, TransferClock &clock, Sink &sink, 
     for (;;) {
         const QByteArrayView pending = connection.pending();
         if (!pending.isEmpty()) {
-            const bool goOn = sink.put(pending);
+            const Sink::Put put = sink.put(pending, failure);
             connection.take(pending.size());
-            if (!goOn)
-                return Step::GaveUp;
+            if (put != Sink::Put::More)
+                return stepAfter(put);
         }
         const Outcome outcome = connection.receive(clock);
         if (outcome == Outcome::Closed)
@@ -336,22 +344,24 @@ bool answer::readHead(PlainConnection &connection, TransferClock &clock, AnswerH
     }
 }
 
-bool answer::readBody(PlainConnection &connection, TransferClock &clock, const AnswerHead &head,
-                      const BodyReceiver &receive, bool &reusable, ReadFailure &failure)
+bool answer::readBody(PlainConnection &connection, TransferClock &clock, const AnswerHead &head, BodyIntake *intake,
+                      bool &reusable, ReadFailure &failure)
 {
     reusable = false;
     Framing framing = Framing::None;
     qint64 length = 0;
     if (!framingOf(head, framing, length, failure))
         return false;
-    Sink sink(receive);
+    Sink sink(intake);
     Step step = Step::Whole;
     switch (framing) {
     case Framing::None:
         break;
     case Framing::Length:
-        if (!receive && length > DropLimit)
+        if (!intake && length > DropLimit)
             return true; // given up at once
+        if (intake && !intake->admits(length))
+            return failWith(failure, intake->failure());
         step = readCount(connection, clock, length, sink, QStringLiteral("The answer ended before its announced length"),
                          failure);
         break;

@@ -5,11 +5,11 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <utility>
 
 namespace platform::net {
 
+class BodyIntake;
 class PlainConnection;
 class TransferClock;
 
@@ -48,11 +48,12 @@ constexpr qsizetype DropLimit = 64 * 1024;
 
 bool readHead(PlainConnection &connection, TransferClock &clock, AnswerHead &head, ReadFailure &failure);
 
-// Hands the body of the answer with head to receive, piece by piece as it arrives; a null receive reads the body
-// only to keep the connection, up to DropLimit. False when the body is malformed or did not arrive whole.
-// reusable says whether the connection may carry another request afterwards.
-using BodyReceiver = std::function<void(QByteArrayView)>;
-bool readBody(PlainConnection &connection, TransferClock &clock, const AnswerHead &head, const BodyReceiver &receive,
+// Hands the body of the answer with head to intake, piece by piece as it arrives; a null intake reads the body
+// only to keep the connection, up to DropLimit. False when the body is malformed or did not arrive whole, or when
+// the intake failed (the body passed its bound, before any of it is read when its length says so, or a piece was
+// not kept): failure then says why, and the rest is not read. reusable says whether the connection may carry
+// another request afterwards.
+bool readBody(PlainConnection &connection, TransferClock &clock, const AnswerHead &head, BodyIntake *intake,
               bool &reusable, ReadFailure &failure);
 
 } // namespace answer

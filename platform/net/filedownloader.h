@@ -12,8 +12,10 @@ public:
 
     // True when the resource arrived whole with a final 2xx answer (after redirects) and now is the file's content;
     // false on any failure, the file then left as it was. Never throws. url is text as the program holds it; it is
-    // sent only when it is an http or https URL.
-    virtual bool downloadToFile(const QString &url, const QString &fileName) = 0;
+    // sent only when it is an http or https URL. A body of more than maxBytes is a failure, met as soon as the body
+    // passes it (at the answer's head when its announced length does), as is a write that fails: the transfer
+    // ends there instead of filling the disk.
+    virtual bool downloadToFile(const QString &url, const QString &fileName, qint64 maxBytes) = 0;
 };
 
 } // namespace platform::net

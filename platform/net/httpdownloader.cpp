@@ -20,29 +20,23 @@ bool isSuccess(int status)
     return status >= 200 && status <= 299;
 }
 
-// Writes the final answer's body as it arrives; anything but a 2xx body is read and dropped.
+// Writes the final answer's body as it arrives; anything but a 2xx body is dropped.
 class BodySink
 {
 public:
     BodySink(QNetworkReply *reply, std::unique_ptr<ReplacingFile> file) : m_reply(reply), m_file(std::move(file)) {}
 
-    void drain()
+    bool keep(QByteArrayView bytes)
     {
-        if (!m_reply->isOpen()) // aborted
-            return;
-        const QByteArray chunk = m_reply->readAll();
-        if (chunk.isEmpty() || !isSuccess(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()))
-            return;
-        m_file->write(chunk); // a failed write is remembered by the file, and its commit then fails
+        return !isSuccess(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()) || m_file->write(bytes);
     }
 
     bool finish(const TransferEnd &end)
     {
-        drain();
-        if (end.errorText.isEmpty() && end.answered && isSuccess(end.status))
-            return m_file->commit();
-        m_file.reset(); // an uncommitted file removes itself
-        return false;
+        const bool committed = end.errorText.isEmpty() && end.answered && isSuccess(end.status) && m_file->commit();
+        if (!committed)
+            m_file.reset(); // an uncommitted file removes itself, before the caller learns of the failure
+        return committed;
     }
 
 private:
@@ -56,7 +50,7 @@ class FileReceiver final : public PlainReceiver
 public:
     explicit FileReceiver(ReplacingFile &file) : m_file(file) {}
     bool wants(int status) override { return isSuccess(status); }
-    void receive(QByteArrayView bytes) override { m_file.write(bytes); }
+    bool receive(QByteArrayView bytes) override { return m_file.write(bytes); }
 
 private:
     ReplacingFile &m_file;
@@ -68,6 +62,7 @@ struct Leg
     QUrl url;
     int maxRedirects = 0;
     TransferTimeout timeout;
+    qint64 maxBytes = 0;
 };
 
 bool downloadThroughWorker(const Leg &leg, const QByteArray &userAgent, const QString &fileName)
@@ -85,10 +80,9 @@ bool downloadThroughWorker(const Leg &leg, const QByteArray &userAgent, const QS
         fetchOptions.userAgent = userAgent;
         fetchOptions.maxRedirects = leg.maxRedirects;
         QNetworkReply *reply = startGet(manager, leg.url, fetchOptions);
-        reply->setReadBufferSize(256 * 1024);
         auto sink = std::make_shared<BodySink>(reply, std::move(file));
-        QObject::connect(reply, &QIODevice::readyRead, reply, [sink] { sink->drain(); });
-        watchTransfer(reply, leg.timeout, [ok, sink, done](const TransferEnd &end) {
+        const BodyIntake intake(leg.maxBytes, [sink](QByteArrayView bytes) { return sink->keep(bytes); });
+        watchTransfer(reply, leg.timeout, intake, [ok, sink, done](const TransferEnd &end) {
             *ok = sink->finish(end);
             done();
         });
@@ -98,7 +92,7 @@ bool downloadThroughWorker(const Leg &leg, const QByteArray &userAgent, const QS
 
 } // namespace
 
-bool HttpFileDownloader::downloadToFile(const QString &url, const QString &fileName)
+bool HttpFileDownloader::downloadToFile(const QString &url, const QString &fileName, qint64 maxBytes)
 {
     try {
         Leg leg;
@@ -108,6 +102,7 @@ bool HttpFileDownloader::downloadToFile(const QString &url, const QString &fileN
         leg.maxRedirects = m_options.maxRedirects;
         leg.timeout.wholeMs = m_options.wholeTimeoutMs;
         leg.timeout.stallMs = m_options.stallTimeoutMs;
+        leg.maxBytes = maxBytes;
         if (isPlainHttp(leg.url)) {
             ReplacingFile file(fileName);
             if (!file.open())
@@ -117,13 +112,14 @@ bool HttpFileDownloader::downloadToFile(const QString &url, const QString &fileN
             options.maxRedirects = m_options.maxRedirects;
             options.wholeTimeoutMs = m_options.wholeTimeoutMs;
             options.stallTimeoutMs = m_options.stallTimeoutMs;
+            options.maxBodyBytes = maxBytes;
             FileReceiver receiver(file);
             const PlainGetEnd end = plainGet(leg.url, options, receiver);
             if (end.continueAt.isEmpty())
                 return end.errorText.isEmpty() && end.answered && isSuccess(end.status) && file.commit();
             if (end.wholeMsLeft == 0)
                 return false;
-            leg = {end.continueAt, end.redirectsLeft, {end.wholeMsLeft, m_options.stallTimeoutMs}};
+            leg = {end.continueAt, end.redirectsLeft, {end.wholeMsLeft, m_options.stallTimeoutMs}, maxBytes};
         } // the file, not committed, removes itself before the worker makes its own
         return downloadThroughWorker(leg, m_options.userAgent, fileName);
     } catch (...) {

@@ -10,7 +10,8 @@ namespace platform::net {
 // else (https, a host reached through a proxy, the rest of a transfer redirected there) on the layer's worker thread
 // (networker.h); both keep their connections to a host open, so a list of thumbnails costs one connect, and the
 // caller's thread processes none of its events meanwhile. The body goes straight to a temporary file beside the
-// target, which replaces the target only on a final 2xx.
+// target, which replaces the target only on a final 2xx; the transfer ends at once when the body passes its bound
+// or a write fails, and the temporary file goes.
 class HttpFileDownloader final : public FileDownloader
 {
 public:
@@ -27,7 +28,7 @@ public:
     HttpFileDownloader() = default;
     explicit HttpFileDownloader(Options options) : m_options(std::move(options)) {}
 
-    bool downloadToFile(const QString &url, const QString &fileName) override;
+    bool downloadToFile(const QString &url, const QString &fileName, qint64 maxBytes) override;
 
 private:
     Options m_options;

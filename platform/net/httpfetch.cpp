@@ -21,16 +21,17 @@ FetchResult fetchThroughWorker(const QUrl &url, const FetchOptions &options)
         QNetworkReply *reply = startGet(manager, url, options);
         // Taken as it arrives: a transfer that is given up is aborted, and what it had brought would go with it.
         auto body = std::make_shared<QByteArray>();
-        QObject::connect(reply, &QIODevice::readyRead, reply, [reply, body] { body->append(reply->readAll()); });
+        const BodyIntake intake(options.maxBodyBytes, [body](QByteArrayView bytes) {
+            body->append(bytes);
+            return true;
+        });
         TransferTimeout timeout;
         timeout.wholeMs = options.timeoutMs;
-        watchTransfer(reply, timeout, [ended, reply, body, done](const TransferEnd &end) {
+        watchTransfer(reply, timeout, intake, [ended, reply, body, done](const TransferEnd &end) {
             ended->answered = end.answered;
             ended->status = end.status;
             ended->finalUrl = end.finalUrl;
             ended->errorText = end.errorText;
-            if (reply->isOpen())
-                body->append(reply->readAll());
             ended->body = std::move(*body);
             ended->location = reply->rawHeader("Location");
             done();
@@ -54,7 +55,11 @@ class BodyCollector final : public PlainReceiver
 {
 public:
     bool wants(int) override { return true; }
-    void receive(QByteArrayView bytes) override { body.append(bytes); }
+    bool receive(QByteArrayView bytes) override
+    {
+        body.append(bytes);
+        return true;
+    }
     QByteArray body;
 };
 
@@ -77,6 +82,7 @@ FetchResult fetch(const QUrl &url, const FetchOptions &options)
         plain.followRedirects = options.followRedirects;
         plain.maxRedirects = options.maxRedirects;
         plain.wholeTimeoutMs = options.timeoutMs;
+        plain.maxBodyBytes = options.maxBodyBytes;
         BodyCollector receiver;
         const PlainGetEnd end = plainGet(url, plain, receiver);
         result.answered = end.answered;

@@ -12,6 +12,9 @@ struct FetchOptions
     int timeoutMs = 30000;       // whole transfer; on expiry the fetch fails
     bool followRedirects = true;
     int maxRedirects = 20;
+    // The body is held in memory: the most it may hold. A larger one fails the fetch as soon as it passes this
+    // (before any of it is read when its announced length does).
+    qint64 maxBodyBytes = 16 * 1024 * 1024;
 };
 
 struct FetchResult
@@ -19,7 +22,8 @@ struct FetchResult
     bool answered = false;       // an HTTP answer (a status line) arrived
     int status = 0;              // the final answer's status code; 0 when none arrived
     QByteArray body;             // the final answer's body, as received (the layer asks for no content encoding
-                                 // and decodes none); on a failed transfer, the bytes that had arrived
+                                 // and decodes none); on a failed transfer, the bytes that had arrived (never
+                                 // more than maxBodyBytes)
     QUrl finalUrl;               // where the redirects ended
     QByteArray location;         // the final answer's Location header as sent (a redirect not followed)
     QString errorText;           // empty on a complete transfer

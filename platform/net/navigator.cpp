@@ -69,6 +69,9 @@ void Navigator::request(const QUrl &address)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     m_reply = m_manager->get(request);
+    // No body is read here, each answer being left at its head; a reply given up holds this much of its body at
+    // most until it is deleted, instead of taking in an endless one meanwhile.
+    m_reply->setReadBufferSize(64 * 1024);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &Navigator::onHead);
     connect(m_reply, &QNetworkReply::finished, this, &Navigator::onFinished);
     if (m_timeoutMs > 0 && !m_timeout.isActive())

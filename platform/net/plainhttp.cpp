@@ -1,6 +1,7 @@
 #include "platform/net/plainhttp.h"
 
 #include "platform/net/answerreader.h"
+#include "platform/net/bodyintake.h"
 #include "platform/net/idleconnections.h"
 #include "platform/net/plainconnection.h"
 #include "platform/net/requesthead.h"
@@ -100,7 +101,7 @@ bool isPlainHttp(const QUrl &url)
 PlainGetEnd plainGet(const QUrl &url, const PlainGetOptions &options, PlainReceiver &receiver)
 {
     TransferClock clock(options.wholeTimeoutMs, options.stallTimeoutMs);
-    const answer::BodyReceiver toReceiver = [&receiver](QByteArrayView bytes) { receiver.receive(bytes); };
+    BodyIntake intake(options.maxBodyBytes, [&receiver](QByteArrayView bytes) { return receiver.receive(bytes); });
     QUrl current = url;
     int redirectsLeft = options.maxRedirects;
     for (;;) {
@@ -119,8 +120,7 @@ PlainGetEnd plainGet(const QUrl &url, const PlainGetOptions &options, PlainRecei
 
         bool reusable = false;
         ReadFailure failure;
-        const bool whole = answer::readBody(*connection, clock, head, wanted ? toReceiver : answer::BodyReceiver(),
-                                            reusable, failure);
+        const bool whole = answer::readBody(*connection, clock, head, wanted ? &intake : nullptr, reusable, failure);
         if (reusable)
             IdleConnections::put(connectionKey(current), std::move(connection));
         if (!redirect || failure.timedOut) {

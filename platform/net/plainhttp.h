@@ -17,12 +17,12 @@ namespace platform::net {
 //
 // It sends the request the manager sends (requesthead.h), cookies shared with it (sharedcookies.h), and reads the
 // answer with bounds (answerreader.h): Content-Length, chunked and connection-close bodies; a body shorter than its
-// length is a failure. It follows the redirects the manager follows (301, 302, 303, 305, 307 and 308 with a
-// Location, relative ones resolved) up to the limit; a redirect where it does not go (https, or a host that a proxy
-// is configured for) ends it with the place and the limits left, for the worker to go on. Both time-outs (whole and
-// stall) bound every wait, the connect and the name lookup included. A request that finds its kept connection closed
-// by the server before any byte of the answer arrived is sent once more on a fresh connection; nothing else is
-// retried.
+// length is a failure, and so is one longer than the caller's bound (bodyintake.h), which ends the transfer there.
+// It follows the redirects the manager follows (301, 302, 303, 305, 307 and 308 with a Location, relative ones
+// resolved) up to the limit; a redirect where it does not go (https, or a host that a proxy is configured for)
+// ends it with the place and the limits left, for the worker to go on. Both time-outs (whole and stall) bound
+// every wait, the connect and the name lookup included. A request that finds its kept connection closed by the
+// server before any byte of the answer arrived is sent once more on a fresh connection; nothing else is retried.
 //
 // Setting KLIPORA_NET_WORKER_ONLY=1 in the environment sends every transfer through the worker instead.
 
@@ -33,6 +33,7 @@ struct PlainGetOptions
     int maxRedirects = 10;
     int wholeTimeoutMs = 0;    // 0 or less: no limit
     int stallTimeoutMs = 0;    // 0 or less: no limit
+    qint64 maxBodyBytes = 0;   // the most the final answer's body may hold; a larger one fails the transfer
 };
 
 // Told of the final answer (the one no redirect is followed from), and given its body as it arrives.
@@ -42,7 +43,8 @@ public:
     virtual ~PlainReceiver() = default;
     // The final answer's head arrived: true to be given its body, false to have it read and dropped.
     virtual bool wants(int status) = 0;
-    virtual void receive(QByteArrayView bytes) = 0;
+    // False when the bytes could not be kept: the transfer then ends there, as a failure.
+    virtual bool receive(QByteArrayView bytes) = 0;
 };
 
 struct PlainGetEnd

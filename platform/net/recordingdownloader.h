@@ -4,14 +4,16 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
 
 namespace platform::net {
 
-// A downloader for tests: records every URL as given and writes the body set for it. A URL without a body fails
-// (false, the file untouched) unless a fallback body is set.
+// A downloader for tests: records every URL as given, with its file and its bound, and writes the body set for it.
+// A URL without a body fails (false, the file untouched) unless a fallback body is set, as does a body larger
+// than the bound.
 class RecordingFileDownloader final : public FileDownloader
 {
 public:
@@ -24,9 +26,15 @@ public:
 
     const QStringList &urls() const { return m_urls; }
     const QStringList &fileNames() const { return m_fileNames; }
-    void clearRecord() { m_urls.clear(); m_fileNames.clear(); }
+    const QList<qint64> &bounds() const { return m_bounds; }
+    void clearRecord()
+    {
+        m_urls.clear();
+        m_fileNames.clear();
+        m_bounds.clear();
+    }
 
-    bool downloadToFile(const QString &url, const QString &fileName) override;
+    bool downloadToFile(const QString &url, const QString &fileName, qint64 maxBytes) override;
 
 private:
     QHash<QString, QByteArray> m_bodies;
@@ -36,6 +44,7 @@ private:
     std::function<void(const QString &)> m_hook;
     QStringList m_urls;
     QStringList m_fileNames;
+    QList<qint64> m_bounds;
 };
 
 } // namespace platform::net

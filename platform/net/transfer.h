@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/net/bodyintake.h"
 #include "platform/net/httpfetch.h"
 
 #include <QString>
@@ -33,8 +34,12 @@ struct TransferTimeout
     int stallMs = 0;
 };
 
-// Calls onEnd once when the reply has finished or timed out (the reply is aborted then). The reply is deleted
-// later, after onEnd returned; onEnd may still read it.
-void watchTransfer(QNetworkReply *reply, TransferTimeout timeout, std::function<void(const TransferEnd &)> onEnd);
+// Hands the body of the reply's final answer to intake as it arrives, and calls onEnd once when the reply has
+// finished, timed out or the intake failed (the reply is aborted then: at the head already when the answer
+// announces a length the intake refuses, and its error text is the intake's). The reply holds little ahead of the
+// intake, so a transfer ended early has read little beyond it. The reply is deleted later, after onEnd returned;
+// onEnd may still read it.
+void watchTransfer(QNetworkReply *reply, TransferTimeout timeout, BodyIntake intake,
+                   std::function<void(const TransferEnd &)> onEnd);
 
 } // namespace platform::net

@@ -4,6 +4,7 @@
 #include "client/service/downloadtofile.h"
 #include "client/service/listrequest.h"
 #include "client/service/serviceurls.h"
+#include "client/service/thumbnailfile.h"
 #include "platform/net/recordingdownloader.h"
 #include "platform/text/clock.h"
 #include "platform/text/datetimeformat.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFrame>
 #include <QProcess>
 #include <QPushButton>
@@ -248,23 +250,31 @@ void TestFavorites::thumbnail_data()
 {
     QTest::addColumn<bool>("fromFavorites");   // the item is one of a favorites listing (slot 14 empty)
     QTest::addColumn<QByteArray>("file");      // its thumbnail file; null: none
+    QTest::addColumn<qint64>("size");          // the file made this large, sparse, with zeros; -1: as written
     QTest::addColumn<QString>("error");        // %1: the file's name; empty: the favorite and history are added
 
-    QTest::newRow("JPEG") << false << jpegOf(Qt::red) << "";
-    QTest::newRow("empty file") << false << QByteArray("") << "";
-    QTest::newRow("missing") << false << QByteArray() << "Cannot open file \"%1\". No such file or directory";
-    QTest::newRow("error page") << false << QByteArray("<html><body>Service Unavailable</body></html>")
+    const QString tooLarge = QStringLiteral("The thumbnail file \"%1\" is larger than 2 MiB");
+    QTest::newRow("JPEG") << false << jpegOf(Qt::red) << qint64(-1) << "";
+    QTest::newRow("empty file") << false << QByteArray("") << qint64(-1) << "";
+    QTest::newRow("missing") << false << QByteArray() << qint64(-1)
+                             << "Cannot open file \"%1\". No such file or directory";
+    QTest::newRow("error page") << false << QByteArray("<html><body>Service Unavailable</body></html>") << qint64(-1)
                                 << "JPEG error #53";
-    QTest::newRow("favorites item") << true << QByteArray() << "Cannot open file \"%1\". No such file or directory";
-    QTest::newRow("favorites item, file of no number") << true << jpegOf(Qt::green) << "";
+    QTest::newRow("favorites item") << true << QByteArray() << qint64(-1)
+                                    << "Cannot open file \"%1\". No such file or directory";
+    QTest::newRow("favorites item, file of no number") << true << jpegOf(Qt::green) << qint64(-1) << "";
+    QTest::newRow("JPEG of the bound") << false << jpegOf(Qt::red) << maxThumbnailBytes << "";
+    QTest::newRow("JPEG one byte past the bound") << false << jpegOf(Qt::red) << maxThumbnailBytes + 1 << tooLarge;
+    QTest::newRow("JPEG of two gibibytes") << false << jpegOf(Qt::red) << qint64(2) * 1024 * 1024 * 1024 << tooLarge;
 }
 
 // What the thumbnail file gives a favorite and a history row: its bytes unchanged, or an error before any row
-// was started.
+// was started. A file larger than any thumbnail is refused before it is read.
 void TestFavorites::thumbnail()
 {
     QFETCH(bool, fromFavorites);
     QFETCH(QByteArray, file);
+    QFETCH(qint64, size);
     QFETCH(QString, error);
     StoredWindow win;
     if (!win.open({stored(QStringLiteral("kept"), QStringLiteral("kept-id"), jpegOf(Qt::blue))}))
@@ -281,10 +291,15 @@ void TestFavorites::thumbnail()
         item = win.addResult(StoredWindow::video(QStringLiteral("one")), file);
         name = win.thumbnail(QStringLiteral("0"));
     }
+    if (size >= 0) {
+        QVERIFY(QFile::resize(name, size)); // sparse: nothing of it is written
+        if (size <= maxThumbnailBytes)
+            file += QByteArray(size - file.size(), '\0');
+    }
     w.lv->setSelected(item);
     const QString title = w.lv->slot(item, SlotTitle);
 
-    w.btnFav->click();
+    QTest::mouseClick(w.btnFav, Qt::LeftButton);
     emit w.lv->itemDblClick(item);   // as the list delivers it; records the history in list mode 0 only
 
     const QList<StoredRow> favorites = win.rows(QStringLiteral("FAVORITES"));

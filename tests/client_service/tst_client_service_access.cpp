@@ -186,7 +186,7 @@ void TestServiceAccess::searchTextReachesServerAsBuilt()
     const ServiceUrls urls({server.host(), "feed.test", "site.test", "ABCDEFGHIJ1"});
     const QString url = urls.rest(method::listByTag, {{"tag", EncodeQueryText(QStringLiteral("\u00e7i\u00e7ek 50%"))}});
     QTemporaryDir dir;
-    QVERIFY(platform::net::HttpFileDownloader().downloadToFile(url, dir.filePath(answerfile::list)));
+    QVERIFY(platform::net::HttpFileDownloader().downloadToFile(url, dir.filePath(answerfile::list), 1024));
     QCOMPARE(server.targets(),
              QList<QByteArray>{"/api2_rest?method=youtube.videos.list_by_tag&dev_id=ABCDEFGHIJ1&tag=%C3%A7i%C3%A7ek+50%25"});
 }

@@ -2,6 +2,7 @@
 #include "startupwindows.h"
 
 #include "client/service/answerfiles.h"
+#include "client/service/thumbnailfile.h"
 #include "platform/net/download/downloader.h"
 #include "platform/ui/barbutton.h"
 #include "platform/ui/combobox.h"
@@ -11,7 +12,9 @@
 #include "platform/ui/progressitem.h"
 #include "platform/ui/loop/messageloop.h"
 #include "platform/ui/textbox.h"
+#include "platform/xml/xmldocument.h"
 #include "standin/standinserver.h"
+#include "tests/support/loopbackslack.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -100,6 +103,17 @@ QRegularExpression exactly(const QString &text)
 QRegularExpression nothing()
 {
     return QRegularExpression();
+}
+
+// The most of an answer's body the client keeps: a thumbnail's bound, none of the player path's redirect (the
+// navigator goes on at its head), the XML bound of every other answer.
+qint64 boundOf(const standin::RecordedRequest &request)
+{
+    if (request.path().startsWith("/thumb/"))
+        return client::service::maxThumbnailBytes;
+    if (request.path().startsWith("/v/"))
+        return 0;
+    return platform::xml::maxDocumentBytes;
 }
 
 constexpr int noFile = -2;
@@ -312,6 +326,7 @@ void TestFaultMatrix::verifyNoAnswerFileLeft() const
 //   friends / bad total: the friend list carries no total
 //   player redirect / malformed XML, deep nesting, bad total: the navigator reads no body, only where it ends
 //   video file / malformed XML, deep nesting, bad total: the video is no XML answer
+//   video file / endless body, big body: a video has no size bound of the program's; it is saved as large as it is
 void TestFaultMatrix::cell_data()
 {
     QTest::addColumn<Request>("request");
@@ -338,6 +353,8 @@ void TestFaultMatrix::cell_data()
                                             << exactly(QStringLiteral("'abc' is not a valid integer value.")) << 50;
     QTest::newRow("list pages / no total") << list << "nototal@/api2_rest?page=2" << nothing() << 50;
     QTest::newRow("list pages / deep nesting") << list << "deep@/api2_rest?page=2" << tooDeep << 50;
+    QTest::newRow("list pages / endless body") << list << "endless@/api2_rest?page=2" << internet << 50;
+    QTest::newRow("list pages / big body") << list << "big:1073741824@/api2_rest?page=2" << internet << 50;
 
     // A thumbnail that does not arrive leaves its item without a picture, and says nothing.
     const Request thumbs = Request::Thumbnails;
@@ -347,6 +364,8 @@ void TestFaultMatrix::cell_data()
     QTest::newRow("thumbnails / slow body") << thumbs << "1*slow:300@/thumb/*" << nothing() << whole;
     QTest::newRow("thumbnails / empty body") << thumbs << "empty@/thumb/*" << nothing() << 0;
     QTest::newRow("thumbnails / close without answer") << thumbs << "close@/thumb/*" << nothing() << 0;
+    QTest::newRow("thumbnails / endless body") << thumbs << "endless@/thumb/*" << nothing() << 0;
+    QTest::newRow("thumbnails / big body") << thumbs << "big:1073741824@/thumb/*" << nothing() << 0;
 
     const Request feeds = Request::Feeds;
     QTest::newRow("feeds / status 500") << feeds << "status:500@/rss/*" << internet << 0;
@@ -357,6 +376,8 @@ void TestFaultMatrix::cell_data()
     QTest::newRow("feeds / empty body") << feeds << "empty@/rss/*" << parseError << 0;
     QTest::newRow("feeds / close without answer") << feeds << "close@/rss/*" << internet << 0;
     QTest::newRow("feeds / deep nesting") << feeds << "deep@/rss/*" << tooDeep << 0;
+    QTest::newRow("feeds / endless body") << feeds << "endless@/rss/*" << internet << 0;
+    QTest::newRow("feeds / big body") << feeds << "big:1073741824@/rss/*" << internet << 0;
 
     const Request comments = Request::Comments;
     QTest::newRow("details and comments / status 500") << comments << "status:500@/api2_rest" << internet << 0;
@@ -367,6 +388,8 @@ void TestFaultMatrix::cell_data()
     QTest::newRow("details and comments / empty body") << comments << "empty@/api2_rest" << parseError << 0;
     QTest::newRow("details and comments / close without answer") << comments << "close@/api2_rest" << internet << 0;
     QTest::newRow("details and comments / deep nesting") << comments << "deep@/api2_rest" << tooDeep << 0;
+    QTest::newRow("details and comments / endless body") << comments << "endless@/api2_rest" << internet << 0;
+    QTest::newRow("details and comments / big body") << comments << "big:1073741824@/api2_rest" << internet << 0;
 
     const Request profile = Request::Profile;
     QTest::newRow("profile / status 500") << profile << "status:500@/api2_rest" << internet << 0;
@@ -377,6 +400,8 @@ void TestFaultMatrix::cell_data()
     QTest::newRow("profile / empty body") << profile << "empty@/api2_rest" << parseError << 0;
     QTest::newRow("profile / close without answer") << profile << "close@/api2_rest" << internet << 0;
     QTest::newRow("profile / deep nesting") << profile << "deep@/api2_rest" << tooDeep << 0;
+    QTest::newRow("profile / endless body") << profile << "endless@/api2_rest" << internet << 0;
+    QTest::newRow("profile / big body") << profile << "big:1073741824@/api2_rest" << internet << 0;
 
     const Request friends = Request::Friends;
     QTest::newRow("friends / status 500") << friends << "status:500@/api2_rest" << internet << 0;
@@ -387,6 +412,8 @@ void TestFaultMatrix::cell_data()
     QTest::newRow("friends / empty body") << friends << "empty@/api2_rest" << parseError << 0;
     QTest::newRow("friends / close without answer") << friends << "close@/api2_rest" << internet << 0;
     QTest::newRow("friends / deep nesting") << friends << "deep@/api2_rest" << tooDeep << 0;
+    QTest::newRow("friends / endless body") << friends << "endless@/api2_rest" << internet << 0;
+    QTest::newRow("friends / big body") << friends << "big:1073741824@/api2_rest" << internet << 0;
 
     // An answer other than the redirect ends the navigation on the player path itself, which holds no value.
     // No answer at all fails the navigation with the network layer's reason.
@@ -399,6 +426,8 @@ void TestFaultMatrix::cell_data()
     QTest::newRow("player redirect / slow body") << player << "slow:300@/v/*" << nothing() << whole;
     QTest::newRow("player redirect / empty body") << player << "empty@/v/*" << noValue << noFile;
     QTest::newRow("player redirect / close without answer") << player << "close@/v/*" << closed << noFile;
+    QTest::newRow("player redirect / endless body") << player << "endless@/v/*" << nothing() << whole;
+    QTest::newRow("player redirect / big body") << player << "big:1073741824@/v/*" << nothing() << whole;
 
     // The downloader tells its end on its bar, never in a box; a try cut off or left unanswered is made again
     // (twice here: unlimited, it would resume until its tries run out), and an empty answer is saved as served.
@@ -459,6 +488,13 @@ void TestFaultMatrix::cell()
 
     // (2) no answer file left behind
     verifyNoAnswerFileLeft();
+    // (2a) a body past its bound ended its transfer there: the server sent no more than the bound and what the
+    // loopback's buffers took in
+    if (rule->kind == standin::FaultKind::EndlessBody || rule->kind == standin::FaultKind::BigBody) {
+        for (const standin::RecordedRequest &served : server->requests())
+            QVERIFY2(served.bodyBytesSent < boundOf(served) + testsupport::loopbackSlackBytes,
+                     qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(served.target)).arg(served.bodyBytesSent)));
+    }
 
     // (3) the event loop kept turning
     QVERIFY2(probe.longestGapMs() < freezeBoundMs, qPrintable(QString::number(probe.longestGapMs())));

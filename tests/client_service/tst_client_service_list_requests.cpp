@@ -2,6 +2,7 @@
 #include "mainwindowfixture.h"
 
 #include "client/service/serviceurls.h"
+#include "client/service/thumbnailfile.h"
 #include "platform/ui/application.h"
 #include "platform/ui/barbutton.h"
 #include "platform/ui/combobox.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/progressitem.h"
 #include "platform/ui/loop/screencursor.h"
 #include "platform/ui/textbox.h"
+#include "platform/xml/xmldocument.h"
 #include "tests/support/testfiles.h"
 
 #include <QAbstractButton>
@@ -177,6 +179,13 @@ void TestListRequests::pagedSearch()
     QCOMPARE(readFile(f.thumbnail(0)), picture(0));
     QCOMPARE(readFile(f.thumbnail(77)), picture(77));
     QCOMPARE(readFile(f.thumbnail(119)), picture(119));
+    // Each answer is bounded by the largest document the XML layer loads, each thumbnail by a thumbnail's bound.
+    const QStringList files = f.downloader.fileNames();
+    QCOMPARE(f.downloader.bounds().size(), files.size());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const bool thumbnail = files[i].endsWith(QLatin1String(".jpg"));
+        QCOMPARE(f.downloader.bounds()[i], thumbnail ? maxThumbnailBytes : platform::xml::maxDocumentBytes);
+    }
 }
 
 void TestListRequests::pageLimit()

@@ -1,12 +1,15 @@
 #include "mainwindowfixture.h"
 
+#include "client/service/thumbnailfile.h"
 #include "platform/ui/barbutton.h"
 #include "platform/ui/combobox.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/listview/listview.h"
 #include "platform/ui/progressitem.h"
 #include "platform/ui/textbox.h"
+#include "platform/xml/xmldocument.h"
 #include "standin/standinserver.h"
+#include "tests/support/loopbackslack.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -39,6 +42,8 @@ private slots:
     void pagedSearch();
     void faults_data();
     void faults();
+    void sizeFaults_data();
+    void sizeFaults();
     void outsideTextIsOneValue_data();
     void outsideTextIsOneValue();
 
@@ -148,6 +153,55 @@ void TestRequestsStandin::faults()
     QVERIFY(w.btnsearch->itemVisible() && !w.btndur->itemVisible());
     QVERIFY(!QFile::exists(f->appPath() + "youtube.xml"));
     QVERIFY(!w.xmldoc.active());
+}
+
+void TestRequestsStandin::sizeFaults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("pictures");
+
+    const QString internet = "Internet Connection Problem!";
+    QTest::newRow("endless answer") << "endless@/api2_rest" << internet << 0 << 0;
+    QTest::newRow("answer announced past the bound") << "big:1073741824@/api2_rest?page=2" << internet << 50 << 50;
+    QTest::newRow("endless thumbnails") << "endless@/thumb/*" << "" << 120 << 0;
+    QTest::newRow("thumbnails announced past the bound") << "big:2097153@/thumb/*" << "" << 120 << 0;
+    QTest::newRow("thumbnails of the bound") << "big:2097152@/thumb/*" << "" << 120 << 120;
+}
+
+// An answer or a thumbnail that goes on past its bound ends its transfer there, long before its end: the search
+// shows the usual failure of its answer, or lists the item without a picture, and leaves nothing of either behind.
+void TestRequestsStandin::sizeFaults()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, error);
+    QFETCH(int, items);
+    QFETCH(int, pictures);
+    server->addFault(*standin::FaultRule::parse(fault));
+
+    TfMain &w = f->window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::keyClicks(w.cxsearch, QStringLiteral(" ")); // no words: every video matches
+    QTest::mouseClick(w.btnsearch, Qt::LeftButton);
+
+    QCOMPARE(f->boxes.errors(), error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(w.lv->count(), items);
+    int shown = 0;
+    for (int i = 0; i < items; ++i)
+        shown += QImage(f->thumbnail(i)).isNull() ? 0 : 1;
+    QCOMPARE(shown, pictures);
+    QCOMPARE(thumbnailFiles().size(), pictures); // a failed thumbnail leaves no file
+    QCOMPARE(QDir(f->appPath() + "Temp").entryList(QDir::Files | QDir::Hidden).size(), pictures);
+    QCOMPARE(QDir(f->appPath()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    f->verifyFirstDocumentFreed();
+    f->verifySearchShown();
+    for (const auto &request : server->requests()) {
+        const qint64 bound = request.path().startsWith("/thumb/") ? maxThumbnailBytes : platform::xml::maxDocumentBytes;
+        QVERIFY2(request.bodyBytesSent < bound + testsupport::loopbackSlackBytes,
+                 qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(request.target)).arg(request.bodyBytesSent)));
+    }
 }
 
 void TestRequestsStandin::outsideTextIsOneValue_data()

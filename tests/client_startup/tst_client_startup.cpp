@@ -18,7 +18,9 @@
 #include "platform/ui/picture.h"
 #include "platform/ui/progressitem.h"
 #include "platform/ui/textbox.h"
+#include "standin/standinserver.h"
 #include "tests/support/closedport.h"
+#include "tests/support/loopbackslack.h"
 #include "tests/support/scriptedserver.h"
 
 #include <QAction>
@@ -34,6 +36,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using namespace client;
 using namespace client::service;
@@ -172,6 +176,8 @@ private slots:
     void startUpWithDatabaseAndPage();
     void historyOpensBeforeFavorites();
     void startUpWithSilentSite();
+    void startUpTakesNoPartOfAPage_data();
+    void startUpTakesNoPartOfAPage();
 
     void windowInventory_data();
     void windowInventory();
@@ -508,6 +514,63 @@ void ClientStartupTest::startUpWithSilentSite()
     QCOMPARE(site.requests().size(), 1);
     QVERIFY(window.thist.Active());
     QVERIFY(window.tfav.Active());
+}
+
+void ClientStartupTest::startUpTakesNoPartOfAPage_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("timeoutMs"); // 0: GetUrlText's own
+    QTest::addColumn<bool>("whole");    // the page is taken; else it is no page
+
+    QTest::newRow("the page") << "" << 0 << true;
+    QTest::newRow("a page of the bound") << "big:1048576@/klipora/navigate.asp" << 0 << true;
+    QTest::newRow("a page one byte past the bound") << "big:1048577@/klipora/navigate.asp" << 0 << false;
+    QTest::newRow("a page far past the bound") << "big:1073741824@/klipora/navigate.asp" << 0 << false;
+    QTest::newRow("an endless page") << "endless@/klipora/navigate.asp" << 0 << false;
+    QTest::newRow("a cut page") << "cut@/klipora/navigate.asp" << 0 << false;
+    QTest::newRow("a page that outlasts the time-out") << "slow:800@/klipora/navigate.asp" << 300 << false;
+}
+
+// The start-up page is read whole or not at all: a page larger than a short text page may be ends its transfer
+// once it passes that bound, and neither it nor a page cut off or timed out gives a part of itself as the page
+// base. What no page gives is what a failed transfer gives.
+void ClientStartupTest::startUpTakesNoPartOfAPage()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, timeoutMs);
+    QFETCH(bool, whole);
+    const qint64 bound = 1024 * 1024;
+
+    standin::StandinServer site;
+    QVERIFY(site.start());
+    const QString page = site.serviceHost() + QStringLiteral("/klipora/navigate.asp");
+    const QString clean = GetUrlText(page);
+    const QString base = client::service::siteBaseFromPage(clean);
+    QVERIFY2(base.startsWith(QLatin1String("http://")), qPrintable(clean));
+    if (!fault.isEmpty())
+        site.addFault(*standin::FaultRule::parse(fault));
+    site.clearRequests();
+    std::optional<ScopedGetUrlTextTimeout> timeout;
+    if (timeoutMs > 0)
+        timeout.emplace(timeoutMs);
+
+    const QString text = GetUrlText(page);
+    if (whole)
+        QVERIFY(text.startsWith(clean) && text.size() <= bound);
+    else
+        QCOMPARE(text, QStringLiteral("Status:"));
+
+    QTemporaryDir folder;
+    createDatabase(folder.filePath(QStringLiteral("varnelo.mdb")), {QStringLiteral("FAVORITES"), QStringLiteral("HISTORY")});
+    platform::ui::ScopedMessageRecorder recorder;
+    TfMain window(settingsWithSite(site.serviceHost()), folder.path() + QLatin1Char('/'));
+    QCOMPARE(window.SiteBase, whole ? base : QString());
+    QCOMPARE(recorder.boxes.size(), 0);
+
+    const QList<standin::RecordedRequest> requests = site.requests();
+    QCOMPARE(requests.size(), 2);
+    for (const standin::RecordedRequest &request : requests)
+        QVERIFY2(request.bodyBytesSent < bound + testsupport::loopbackSlackBytes, qPrintable(QString::number(request.bodyBytesSent)));
 }
 
 void ClientStartupTest::windowInventory_data()

@@ -29,12 +29,14 @@ using testsupport::writeFile;
 namespace {
 
 const QByteArray Ok = "HTTP/1.1 200 OK\r\n";
+// A bound far above every body served here, for the transfers that are not about their bound.
+constexpr qint64 AnyBody = 64 * 1024 * 1024;
 
 // The same GET through the network worker's manager, whatever the plain client would do.
 bool getThroughWorker(const QUrl &url, const FetchOptions &options = {})
 {
     const NetWorker::Outcome outcome = NetWorker::run([&](QNetworkAccessManager &manager, const NetWorker::Done &done) {
-        platform::net::watchTransfer(platform::net::startGet(manager, url, options), {},
+        platform::net::watchTransfer(platform::net::startGet(manager, url, options), {}, {AnyBody, {}},
                                      [done](const platform::net::TransferEnd &) { done(); });
     });
     return outcome == NetWorker::Outcome::Done;
@@ -161,12 +163,13 @@ void TestPlainHttp::cookiesAreSharedWithTheWorker()
 void TestPlainHttp::oneConnectionCarriesEveryKindOfAnswer()
 {
     HttpFileDownloader downloader;
-    QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir->filePath("1")));
+    QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir->filePath("1"), AnyBody));
     const auto missing = fetch(QUrl(server->base() + "/missing"));
     QCOMPARE(missing.status, 404);
     QCOMPARE(missing.body, QByteArray("not here"));
-    QVERIFY(downloader.downloadToFile(server->base() + "/hop", dir->filePath("2")));
-    QVERIFY(!downloader.downloadToFile(server->base() + "/missing", dir->filePath("3"))); // its body read and dropped
+    QVERIFY(downloader.downloadToFile(server->base() + "/hop", dir->filePath("2"), AnyBody));
+    // Its body read and dropped.
+    QVERIFY(!downloader.downloadToFile(server->base() + "/missing", dir->filePath("3"), AnyBody));
     QCOMPARE(fetch(QUrl(server->base() + "/ok")).body, QByteArray("hello"));
 
     QCOMPARE(readFile(dir->filePath("2")), QByteArray("hello"));
@@ -183,9 +186,9 @@ void TestPlainHttp::connectionClosedByTheServerIsReplaced()
     server->setAnswer("/last", ScriptedServer::closing(Ok + "Content-Length: 3\r\n\r\none"));
     HttpFileDownloader downloader;
     for (int i = 0; i < 5; ++i) {
-        QVERIFY(downloader.downloadToFile(server->base() + "/last", dir->filePath("last")));
+        QVERIFY(downloader.downloadToFile(server->base() + "/last", dir->filePath("last"), AnyBody));
         QCOMPARE(readFile(dir->filePath("last")), QByteArray("one"));
-        QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir->filePath("ok")));
+        QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir->filePath("ok"), AnyBody));
         QCOMPARE(readFile(dir->filePath("ok")), QByteArray("hello"));
     }
     QCOMPARE(server->connections(), 6);
@@ -205,8 +208,8 @@ void TestPlainHttp::requestDroppedOnKeptConnectionIsSentAgain()
 
     const DroppingServer dropping(drop);
     HttpFileDownloader downloader;
-    QVERIFY(downloader.downloadToFile(dropping.base() + "/a", dir->filePath("a")));
-    QVERIFY(downloader.downloadToFile(dropping.base() + "/b", dir->filePath("b")));
+    QVERIFY(downloader.downloadToFile(dropping.base() + "/a", dir->filePath("a"), AnyBody));
+    QVERIFY(downloader.downloadToFile(dropping.base() + "/b", dir->filePath("b"), AnyBody));
     QCOMPARE(readFile(dir->filePath("b")), QByteArray("hello"));
     QCOMPARE(dropping.requests(), 3);
     QCOMPARE(dropping.connections(), 2);
@@ -238,10 +241,10 @@ void TestPlainHttp::sentAgainOnlyOnceAndOnlyOnKeptConnections()
     server->setAnswer("/cut", ScriptedServer::closing(Ok + "Content-Length: 10\r\n\r\nabc"));
     HttpFileDownloader downloader(stallingAfter(150));
     if (kept)
-        QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir->filePath("ok")));
+        QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir->filePath("ok"), AnyBody));
     const QString target = dir->filePath("f");
     QVERIFY(writeFile(target, "old"));
-    QVERIFY(!downloader.downloadToFile(server->base() + path, target));
+    QVERIFY(!downloader.downloadToFile(server->base() + path, target, AnyBody));
     QCOMPARE(readFile(target), QByteArray("old"));
     QCOMPARE(server->targets(), targets);
     QCOMPARE(server->connections(), connections);
@@ -328,10 +331,10 @@ void TestPlainHttp::bodyFraming()
     const QString target = dir->filePath("f");
     QVERIFY(writeFile(target, "old"));
     HttpFileDownloader downloader(stallingAfter(1000));
-    QCOMPARE(downloader.downloadToFile(server->base() + "/framed", target), ok);
+    QCOMPARE(downloader.downloadToFile(server->base() + "/framed", target, AnyBody), ok);
     QCOMPARE(readFile(target), content);
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f"}); // no temporary left
-    QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir->filePath("next")));
+    QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir->filePath("next"), AnyBody));
     QCOMPARE(readFile(dir->filePath("next")), QByteArray("hello"));
     QCOMPARE(server->connections(), connections);
     QFile::remove(dir->filePath("next"));
@@ -365,7 +368,7 @@ void TestPlainHttp::headIsBounded()
     const QString target = dir->filePath("f");
     QVERIFY(writeFile(target, "old"));
     HttpFileDownloader downloader(stallingAfter(1000));
-    QCOMPARE(downloader.downloadToFile(server->base() + "/head", target), ok);
+    QCOMPARE(downloader.downloadToFile(server->base() + "/head", target, AnyBody), ok);
     QCOMPARE(readFile(target), ok ? QByteArray("hello") : QByteArray("old"));
 }
 
@@ -440,7 +443,7 @@ void TestPlainHttp::redirectLimit()
 
     HttpFileDownloader::Options options;
     options.maxRedirects = maxRedirects;
-    QCOMPARE(HttpFileDownloader(options).downloadToFile(server->base() + path, dir->filePath("f")), ok);
+    QCOMPARE(HttpFileDownloader(options).downloadToFile(server->base() + path, dir->filePath("f"), AnyBody), ok);
     QCOMPARE(server->targets().size(), requests);
     QCOMPARE(server->connections(), 1);
 }
@@ -454,9 +457,9 @@ void TestPlainHttp::redirectsStayOnKeptConnections()
     server->setAnswer("/away", ScriptedServer::redirect((other.base() + "/ok").toLatin1()));
 
     HttpFileDownloader downloader;
-    QVERIFY(downloader.downloadToFile(other.base() + "/ok", dir->filePath("1")));
-    QVERIFY(downloader.downloadToFile(server->base() + "/away", dir->filePath("2")));
-    QVERIFY(downloader.downloadToFile(other.base() + "/rel/start", dir->filePath("3")));
+    QVERIFY(downloader.downloadToFile(other.base() + "/ok", dir->filePath("1"), AnyBody));
+    QVERIFY(downloader.downloadToFile(server->base() + "/away", dir->filePath("2"), AnyBody));
+    QVERIFY(downloader.downloadToFile(other.base() + "/rel/start", dir->filePath("3"), AnyBody));
     QCOMPARE(readFile(dir->filePath("2")), QByteArray("elsewhere"));
     QCOMPARE(readFile(dir->filePath("3")), QByteArray("relative"));
     const QList<QByteArray> targets{"/ok", "/ok", "/rel/start", "/rel/next"};
@@ -473,7 +476,7 @@ void TestPlainHttp::httpsRedirectGoesOnThroughTheWorker()
                                                           + "/ok"));
     const QString target = dir->filePath("f");
     QVERIFY(writeFile(target, "old"));
-    QVERIFY(!HttpFileDownloader(stallingAfter(300)).downloadToFile(server->base() + "/secure", target));
+    QVERIFY(!HttpFileDownloader(stallingAfter(300)).downloadToFile(server->base() + "/secure", target, AnyBody));
     QCOMPARE(readFile(target), QByteArray("old"));
     QTRY_COMPARE_WITH_TIMEOUT(secure.connections(), 1, 1000);
 
@@ -512,12 +515,12 @@ void TestPlainHttp::timeOuts()
     QVERIFY(writeFile(target, "old"));
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!downloader.downloadToFile(server->base() + path, target));
+    QVERIFY(!downloader.downloadToFile(server->base() + path, target, AnyBody));
     QVERIFY2(clock.elapsed() < 5000, "the time-out was not applied");
     QCOMPARE(readFile(target), QByteArray("old"));
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f"});
     // The connection that timed out is not kept.
-    QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir->filePath("next")));
+    QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir->filePath("next"), AnyBody));
     QCOMPARE(server->connections(), 2);
     QFile::remove(dir->filePath("next"));
 }
@@ -540,12 +543,12 @@ void TestPlainHttp::configuredProxyIsUsed()
     const ApplicationProxy inForce(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), proxy.port()));
 
     HttpFileDownloader downloader;
-    QVERIFY(downloader.downloadToFile(QStringLiteral("http://video.invalid/ok"), dir->filePath("1")));
+    QVERIFY(downloader.downloadToFile(QStringLiteral("http://video.invalid/ok"), dir->filePath("1"), AnyBody));
     QCOMPARE(readFile(dir->filePath("1")), QByteArray("through the proxy"));
     QCOMPARE(fetch(QUrl(QStringLiteral("http://video.invalid/ok"))).body, QByteArray("through the proxy"));
     QCOMPARE(proxy.targets(), (QList<QByteArray>{"http://video.invalid/ok", "http://video.invalid/ok"}));
     // The manager never sends a loopback host's requests through a proxy, and neither does the plain client.
-    QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir->filePath("2")));
+    QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir->filePath("2"), AnyBody));
     QCOMPARE(server->targets(), QList<QByteArray>{"/ok"});
     QCOMPARE(proxy.targets().size(), 2);
 }

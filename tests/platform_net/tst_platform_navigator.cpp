@@ -4,6 +4,7 @@
 #include "platform/ui/loop/messageloop.h"
 #include "standin/standinserver.h"
 #include "tests/support/closedport.h"
+#include "tests/support/loopbackslack.h"
 #include "tests/support/scriptedserver.h"
 
 #include <QElapsedTimer>
@@ -69,6 +70,7 @@ private slots:
     void outcomes();
     void completesAtTheHeadWithoutReadingTheBody();
     void newNavigationDropsTheRunningOne();
+    void droppedNavigationTakesInNoBody();
     void silentServerTimesOut();
     void stopCompletesTheNavigation();
     void waitSleepsAndEndsAtItsTimeout();
@@ -191,6 +193,28 @@ void TestNavigator::newNavigationDropsTheRunningOne()
     QCOMPARE(states.size(), 1);
     QCOMPARE(navigator.locationUrl(), server->base() + "/ok?video_id=A&t=TOKEN&x=1");
     QCOMPARE(navigator.errorText(), QString());
+}
+
+// A navigation given up before its end (here by the next one, right away) is no longer read, and waits to be
+// deleted: meanwhile it must not take in an endless answer.
+void TestNavigator::droppedNavigationTakesInNoBody()
+{
+    standin::StandinServer standin;
+    QVERIFY(standin.start());
+    standin.addFault(*standin::FaultRule::parse(QStringLiteral("endless@/donate.asp")));
+
+    Navigator navigator;
+    navigator.navigate(standin.baseUrl() + "/donate.asp");
+    navigator.navigate(standin.baseUrl() + "/klipora/about.asp");
+    QVERIFY(waitUntilComplete(navigator));
+    QCOMPARE(navigator.errorText(), QString());
+    // The dropped answer keeps streaming for as long as the server is let.
+    platform::ui::loop::processMessagesUntil([] { return false; }, 1000);
+    const QList<standin::RecordedRequest> requests = standin.requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests[0].path(), QByteArray("/donate.asp"));
+    QVERIFY2(requests[0].bodyBytesSent < testsupport::loopbackSlackBytes,
+             qPrintable(QString::number(requests[0].bodyBytesSent)));
 }
 
 void TestNavigator::silentServerTimesOut()

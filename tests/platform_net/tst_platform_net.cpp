@@ -1,7 +1,9 @@
 #include "platform/net/httpdownloader.h"
 #include "platform/net/httpfetch.h"
 #include "platform/net/networker.h"
+#include "standin/standinserver.h"
 #include "tests/support/closedport.h"
+#include "tests/support/loopbackslack.h"
 #include "tests/support/scriptedserver.h"
 #include "tests/support/testfiles.h"
 #include "trickleserver.h"
@@ -13,8 +15,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <stdexcept>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using platform::net::fetch;
@@ -25,6 +29,37 @@ using testsupport::closedPort;
 using testsupport::readFile;
 using testsupport::ScriptedServer;
 using testsupport::writeFile;
+
+// A bound far above every body served here, for the transfers that are not about their bound.
+constexpr qint64 AnyBody = 64 * 1024 * 1024;
+
+// The stand-in on 127.0.0.1 with one fault on its thumbnails, and the body bytes it sent for each request.
+struct FaultyStandin
+{
+    explicit FaultyStandin(const QString &fault)
+    {
+        server.addFault(*standin::FaultRule::parse(fault));
+        server.start();
+    }
+    QString thumbnailUrl() const
+    {
+        return server.baseUrl() + QStringLiteral("/thumb/") + server.catalogue()->video(0).id + QStringLiteral(".jpg");
+    }
+    QList<qint64> sent() const
+    {
+        QList<qint64> bytes;
+        for (const standin::RecordedRequest &request : server.requests())
+            bytes.append(request.bodyBytesSent);
+        return bytes;
+    }
+    standin::StandinServer server;
+};
+
+// The files in a folder, hidden ones (a download's temporary file) included.
+QStringList filesIn(const QTemporaryDir &dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+}
 
 // When a job run on the network worker throws.
 enum ThrowingJob { AtOnce, NonStandard, AfterDone, WithDonePending };
@@ -79,6 +114,12 @@ private slots:
     void downloadsShareOneConnection();
     void downloadedFileTakesTheUsualMode_data();
     void downloadedFileTakesTheUsualMode();
+    void boundHoldsForEveryFraming_data();
+    void boundHoldsForEveryFraming();
+    void transferEndsAsSoonAsItsBodyPassesItsBound_data();
+    void transferEndsAsSoonAsItsBodyPassesItsBound();
+    void downloadEndsAtTheFirstFailedWrite_data();
+    void downloadEndsAtTheFirstFailedWrite();
 
 private:
     std::unique_ptr<ScriptedServer> server;
@@ -277,7 +318,7 @@ void TestPlatformNet::escapedUrlReachesServer()
     QTemporaryDir dir;
     HttpFileDownloader downloader;
     downloader.downloadToFile(server->base() + QStringLiteral("/ok?user=a b&tag=%C3%A7&x=\u00e9#frag"),
-                              dir.filePath("f"));
+                              dir.filePath("f"), AnyBody);
     QCOMPARE(server->targets(), QList<QByteArray>{"/ok?user=a%20b&tag=%C3%A7&x=%C3%A9"});
 }
 
@@ -299,7 +340,7 @@ void TestPlatformNet::percentReachesServerAsWritten()
     QFETCH(QByteArray, target);
 
     QTemporaryDir dir;
-    HttpFileDownloader().downloadToFile(server->base() + path, dir.filePath("f"));
+    HttpFileDownloader().downloadToFile(server->base() + path, dir.filePath("f"), AnyBody);
     QCOMPARE(server->targets(), QList<QByteArray>{target});
 }
 
@@ -329,7 +370,7 @@ void TestPlatformNet::downloadOutcomes()
     const QString target = dir.filePath("0.jpg");
     QVERIFY(writeFile(target, "old"));
     HttpFileDownloader downloader;
-    QCOMPARE(downloader.downloadToFile(server->base() + path, target), ok);
+    QCOMPARE(downloader.downloadToFile(server->base() + path, target, AnyBody), ok);
     QCOMPARE(readFile(target), content);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"0.jpg"}); // no temporary left
 }
@@ -341,7 +382,7 @@ void TestPlatformNet::downloadRefusedLeavesTarget()
     QVERIFY(writeFile(target, "old"));
     HttpFileDownloader downloader;
     const QString url = QStringLiteral("http://127.0.0.1:%1/ok").arg(closedPort());
-    QVERIFY(!downloader.downloadToFile(url, target));
+    QVERIFY(!downloader.downloadToFile(url, target, AnyBody));
     QCOMPARE(readFile(target), QByteArray("old"));
 }
 
@@ -351,7 +392,7 @@ void TestPlatformNet::downloadStallTimesOut()
     HttpFileDownloader downloader({150, 10, {}});
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!downloader.downloadToFile(server->base() + "/silent", dir.filePath("f")));
+    QVERIFY(!downloader.downloadToFile(server->base() + "/silent", dir.filePath("f"), AnyBody));
     QVERIFY2(clock.elapsed() < 5000, "the stall time-out was not applied");
     QVERIFY(!QFile::exists(dir.filePath("f")));
 }
@@ -369,7 +410,7 @@ void TestPlatformNet::downloadWholeTimeout()
     HttpFileDownloader downloader(options);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!downloader.downloadToFile(trickle.base() + "/slow", target));
+    QVERIFY(!downloader.downloadToFile(trickle.base() + "/slow", target, AnyBody));
     QVERIFY2(clock.elapsed() < 4000, "the time-out of the whole transfer was not applied");
     QCOMPARE(readFile(target), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"youtube.xml"});
@@ -394,7 +435,7 @@ void TestPlatformNet::downloadRefusesBadTargets()
 
     QTemporaryDir dir;
     HttpFileDownloader downloader;
-    QVERIFY(!downloader.downloadToFile(url.replace("SERVER", server->base()), dir.filePath(file)));
+    QVERIFY(!downloader.downloadToFile(url.replace("SERVER", server->base()), dir.filePath(file), AnyBody));
     QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
@@ -406,7 +447,7 @@ void TestPlatformNet::downloadLargeBody()
     server->setAnswer("/big", ScriptedServer::ok(big, "application/octet-stream"));
     QTemporaryDir dir;
     HttpFileDownloader downloader;
-    QVERIFY(downloader.downloadToFile(server->base() + "/big", dir.filePath("big")));
+    QVERIFY(downloader.downloadToFile(server->base() + "/big", dir.filePath("big"), AnyBody));
     QVERIFY(readFile(dir.filePath("big")) == big);
 }
 
@@ -415,7 +456,7 @@ void TestPlatformNet::downloadsShareOneConnection()
     QTemporaryDir dir;
     HttpFileDownloader downloader;
     for (int i = 0; i < 40; ++i)
-        QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir.filePath(QString::number(i) + ".jpg")));
+        QVERIFY(downloader.downloadToFile(server->base() + "/ok", dir.filePath(QString::number(i) + ".jpg"), AnyBody));
     QCOMPARE(server->connections(), 1);
 }
 
@@ -448,11 +489,155 @@ void TestPlatformNet::downloadedFileTakesTheUsualMode()
             QVERIFY(writeFile(target, "old"));
             QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         }
-        QVERIFY(downloader.downloadToFile(server->base() + "/ok", target));
+        QVERIFY(downloader.downloadToFile(server->base() + "/ok", target, AnyBody));
         struct stat status;
         QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
         QCOMPARE(uint(status.st_mode & 07777), mode);
     }
+}
+
+void TestPlatformNet::boundHoldsForEveryFraming_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("body"); // as it is sent
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("ok");
+
+    const QByteArray at(1000, 'a');
+    const QByteArray past(1001, 'p');
+    const auto chunked = [](const QByteArray &content) {
+        const QByteArray first = content.left(600), rest = content.mid(600);
+        return QByteArray::number(first.size(), 16) + "\r\n" + first + "\r\n" + QByteArray::number(rest.size(), 16)
+            + "\r\n" + rest + "\r\n0\r\n\r\n";
+    };
+    const QByteArray length = "HTTP/1.1 200 OK\r\nContent-Length: ";
+    const QByteArray inChunks = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const QByteArray toClose = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+
+    QTest::newRow("length, at the bound") << length + "1000\r\n\r\n" << at << at << true;
+    QTest::newRow("length, one byte past") << length + "1001\r\n\r\n" << past << QByteArray() << false;
+    QTest::newRow("length of nothing") << length + "0\r\n\r\n" << QByteArray() << QByteArray() << true;
+    QTest::newRow("chunked, at the bound") << inChunks << chunked(at) << at << true;
+    QTest::newRow("chunked, one byte past") << inChunks << chunked(past) << QByteArray() << false;
+    QTest::newRow("to the close, at the bound") << toClose << at << at << true;
+    QTest::newRow("to the close, one byte past") << toClose << past << QByteArray() << false;
+}
+
+// A body of at most its bound arrives whole, one byte more fails, whatever frames it; neither a download nor a
+// fetch ever keeps more than the bound.
+void TestPlatformNet::boundHoldsForEveryFraming()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, ok);
+    const qint64 bound = 1000;
+    server->setAnswer("/framed", ScriptedServer::closing(head + body));
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath("0.jpg");
+    QVERIFY(writeFile(target, "old"));
+    QCOMPARE(HttpFileDownloader().downloadToFile(server->base() + "/framed", target, bound), ok);
+    QCOMPARE(readFile(target), ok ? content : QByteArray("old"));
+    QCOMPARE(filesIn(dir), QStringList{"0.jpg"});
+
+    FetchOptions options;
+    options.maxBodyBytes = bound;
+    const auto fetched = fetch(QUrl(server->base() + "/framed"), options);
+    QCOMPARE(fetched.errorText.isEmpty(), ok);
+    if (ok)
+        QCOMPARE(fetched.body, content);
+    QVERIFY(fetched.body.size() <= bound);
+}
+
+void TestPlatformNet::transferEndsAsSoonAsItsBodyPassesItsBound_data()
+{
+    QTest::addColumn<QString>("fault");
+
+    QTest::newRow("endless body") << "endless@/thumb/*";
+    QTest::newRow("length announced past the bound") << "big:1073741824@/thumb/*";
+}
+
+// A body that would go on past its bound ends its transfer there, long before its end: the server stops sending
+// (an announced length is refused before its body is read), and the download leaves nothing behind.
+void TestPlatformNet::transferEndsAsSoonAsItsBodyPassesItsBound()
+{
+    QFETCH(QString, fault);
+    const qint64 bound = 1024 * 1024;
+    FaultyStandin standin(fault);
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath("0.jpg");
+    QVERIFY(writeFile(target, "old"));
+    HttpFileDownloader::Options options;
+    options.wholeTimeoutMs = 10000; // only a transfer that reads on meets it
+    QVERIFY(!HttpFileDownloader(options).downloadToFile(standin.thumbnailUrl(), target, bound));
+    QCOMPARE(readFile(target), QByteArray("old"));
+    QCOMPARE(filesIn(dir), QStringList{"0.jpg"});
+
+    FetchOptions fetchOptions;
+    fetchOptions.maxBodyBytes = bound;
+    fetchOptions.timeoutMs = 10000;
+    const auto fetched = fetch(QUrl(standin.thumbnailUrl()), fetchOptions);
+    QVERIFY(!fetched.errorText.isEmpty());
+    QVERIFY(fetched.body.size() <= bound);
+
+    const QList<qint64> sent = standin.sent();
+    QCOMPARE(sent.size(), 2);
+    for (const qint64 bytes : sent)
+        QVERIFY2(bytes < bound + testsupport::loopbackSlackBytes, qPrintable(QString::number(bytes)));
+}
+
+void TestPlatformNet::downloadEndsAtTheFirstFailedWrite_data()
+{
+    QTest::addColumn<qint64>("body");
+    QTest::addColumn<qint64>("limit");
+
+    QTest::newRow("a write as the body arrives") << qint64(1024 * 1024 * 1024) << qint64(1024 * 1024);
+    QTest::newRow("the last write, as the file is finished") << qint64(100) << qint64(10);
+}
+
+// A write that fails (a full disk; here a file size limit) ends the download at once: reading on would only
+// fill the disk further. Its temporary file is gone by the time the caller learns of the failure.
+void TestPlatformNet::downloadEndsAtTheFirstFailedWrite()
+{
+    QFETCH(qint64, body);
+    QFETCH(qint64, limit);
+    FaultyStandin standin(QStringLiteral("big:%1@/thumb/*").arg(body));
+    QTemporaryDir dir;
+    const QString target = dir.filePath("0.jpg");
+    QVERIFY(writeFile(target, "old"));
+
+    struct FileSizeLimit
+    {
+        explicit FileSizeLimit(rlim_t bytes)
+        {
+            ::getrlimit(RLIMIT_FSIZE, &previous);
+            rlimit limited = previous;
+            limited.rlim_cur = bytes;
+            ::setrlimit(RLIMIT_FSIZE, &limited);
+            previousHandler = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+        }
+        ~FileSizeLimit()
+        {
+            ::setrlimit(RLIMIT_FSIZE, &previous);
+            std::signal(SIGXFSZ, previousHandler);
+        }
+        rlimit previous;
+        void (*previousHandler)(int);
+    };
+    bool ok = true;
+    QStringList files;
+    {
+        const FileSizeLimit limited{rlim_t(limit)};
+        ok = HttpFileDownloader().downloadToFile(standin.thumbnailUrl(), target, 2 * body);
+        files = filesIn(dir);
+    }
+    QVERIFY(!ok);
+    QCOMPARE(files, QStringList{"0.jpg"});
+    QCOMPARE(readFile(target), QByteArray("old"));
+    const qint64 sent = standin.sent().value(0);
+    QVERIFY2(sent < limit + testsupport::loopbackSlackBytes, qPrintable(QString::number(sent)));
 }
 
 QTEST_GUILESS_MAIN(TestPlatformNet)

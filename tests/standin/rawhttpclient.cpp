@@ -81,6 +81,15 @@ RawResponse RawHttpClient::get(const QByteArray &target, const QByteArray &host,
     return read();
 }
 
+QByteArray RawHttpClient::readBytes(qint64 count)
+{
+    while (m_buffer.size() < count && fill()) {
+    }
+    const QByteArray bytes = m_buffer.left(count);
+    m_buffer.remove(0, bytes.size());
+    return bytes;
+}
+
 bool RawHttpClient::waitClosed()
 {
     while (fill()) {

@@ -33,6 +33,8 @@ public:
     // Reads one answer; a HEAD answer carries no body whatever its Content-Length says.
     RawResponse read(bool headOnly = false);
     RawResponse get(const QByteArray &target, const QByteArray &host, const QByteArray &extraHeaders = {});
+    // The next count bytes after what read() took (a body without a length, say); fewer when the server closes.
+    QByteArray readBytes(qint64 count);
     // True when the server closes the connection without sending anything more.
     bool waitClosed();
     // Bytes that arrived and wait in the system, not yet read by this client.

@@ -35,7 +35,17 @@ enum class Expect {
     Total,       // the list with `text` as its total
     NoTotal,     // the list without a total element
     Deep,        // status 200 and a well-formed XML document whose elements nest `bytes` deep
+    Repeated,    // status 200 and that body over and over, `bytes` in all, announced by its length
 };
+
+// The body repeated to size bytes.
+QByteArray repeatedTo(const QByteArray &body, qint64 size)
+{
+    QByteArray bytes;
+    while (bytes.size() < size)
+        bytes += body;
+    return bytes.left(size);
+}
 
 } // namespace
 
@@ -60,6 +70,7 @@ private slots:
     void faults_data();
     void faults();
     void faultsCountedAndMatchedByQuery();
+    void endlessBodyRunsUntilTheClientCloses();
     void requestRecord();
     void keptAliveConnections();
     void keptAliveAnswersComeAtOnce_data();
@@ -324,6 +335,14 @@ void StandinTransport::faults_data()
     QTest::newRow("deep feed, levels given") << "deep:257@/rss/global/top_rated.rss" << true
                                              << QByteArray("/rss/global/top_rated.rss") << 200 << Expect::Deep
                                              << qint64(257) << "" << 0;
+    QTest::newRow("big answer") << "big:1000000@/api2_rest" << false << list << 200 << Expect::Repeated
+                                << qint64(1000000) << "" << 0;
+    QTest::newRow("big thumbnail") << "big:3000000@/thumb/*" << false << thumb << 200 << Expect::Repeated
+                                   << qint64(3000000) << "" << 0;
+    QTest::newRow("big, shorter than the answer") << "big:10@/api2_rest" << false << list << 200
+                                                  << Expect::Repeated << qint64(10) << "" << 0;
+    QTest::newRow("big of nothing") << "big:0@/klipora/navigate.asp" << false << QByteArray("/klipora/navigate.asp")
+                                    << 200 << Expect::Repeated << qint64(0) << "" << 0;
 }
 
 void StandinTransport::faults()
@@ -420,6 +439,13 @@ void StandinTransport::faults()
         QCOMPARE(elements, bytes); // one element in another, nothing beside
         break;
     }
+    case Expect::Repeated:
+        QCOMPARE(response.status, status);
+        QCOMPARE(response.announced, bytes);
+        QVERIFY(response.complete());
+        QVERIFY(response.body == repeatedTo(clean, bytes));
+        QTRY_COMPARE(m_server.requests().last().bodyBytesSent, bytes);
+        break;
     }
     // The fault touches its own path only, and a connection that was not cut stays usable.
     if (reusable)
@@ -444,13 +470,46 @@ void StandinTransport::faultsCountedAndMatchedByQuery()
     QCOMPARE(client.get(page + "3", host()).status, 200);
 }
 
+// An endless answer has no length and closes its connection; its body is the answer's own, over and over, for
+// as long as the client reads, and stops when it closes.
+void StandinTransport::endlessBodyRunsUntilTheClientCloses()
+{
+    const QByteArray thumb = "/thumb/" + m_catalogue->video(1).id.toUtf8() + ".jpg";
+    const QByteArray clean = RawHttpClient(m_server.port()).get(thumb, host()).body;
+    QVERIFY(!clean.isEmpty());
+    m_server.addFault(*FaultRule::parse(QStringLiteral("endless@/thumb/*")));
+    m_server.clearRequests();
+
+    const qint64 read = 16 * 1024 * 1024; // far more than one answer of the catalogue
+    {
+        RawHttpClient client(m_server.port());
+        client.request(thumb, host());
+        const RawResponse head = client.read(true);
+        QCOMPARE(head.status, 200);
+        QVERIFY(head.header("Content-Length").isNull());
+        QCOMPARE(head.header("Connection"), QByteArray("close"));
+        QVERIFY(client.readBytes(read) == repeatedTo(clean, read));
+        QVERIFY(client.isConnected());
+    }
+    // Once the client has gone the server sends no more: its count comes to rest.
+    const auto sent = [this] { return m_server.requests().value(0).bodyBytesSent; };
+    qint64 last = -1;
+    QTRY_VERIFY_WITH_TIMEOUT([&] { const qint64 now = sent(); return std::exchange(last, now) == now; }(), 10000);
+    QVERIFY2(sent() >= read, qPrintable(QString::number(sent())));
+    QTest::qWait(100);
+    QCOMPARE(sent(), last);
+    QCOMPARE(m_server.requests().size(), 1);
+    QCOMPARE(RawHttpClient(m_server.port()).get("/donate.asp", host()).status, 200);
+}
+
 void StandinTransport::requestRecord()
 {
     m_server.addFault(*FaultRule::parse(QStringLiteral("close@/klipora/about.asp")));
     const QByteArray tagged = "/api2_rest?method=youtube.videos.list_by_tag&dev_id=" + devId + "&tag=m%C3%BCzik+rock";
+    qint64 listBytes = 0;
     {
         RawHttpClient client(m_server.port());
-        client.get(tagged, host(), "User-Agent: InetURL:/1.0\r\n");
+        listBytes = client.get(tagged, host(), "User-Agent: InetURL:/1.0\r\n").body.size();
         client.get("/rss/global/top_rated.rss", m_server.feedHost().toUtf8());
         client.request(videoTarget(0), host(), {}, "HEAD");
         client.read(true);
@@ -472,6 +531,11 @@ void StandinTransport::requestRecord()
     // A request closed without an answer is recorded all the same.
     QCOMPARE(seen.at(3).target, QByteArray("/klipora/about.asp"));
     QCOMPARE(seen.at(3).host, QByteArray("127.0.0.1"));
+    // What each answer's body sent: a HEAD and a closed request none.
+    QVERIFY(listBytes > 0);
+    QCOMPARE(seen.at(0).bodyBytesSent, listBytes);
+    QCOMPARE(seen.at(2).bodyBytesSent, qint64(0));
+    QCOMPARE(seen.at(3).bodyBytesSent, qint64(0));
     QCOMPARE(seen.at(0).connection, seen.at(2).connection);
     QVERIFY(seen.at(3).connection > seen.at(0).connection);
 

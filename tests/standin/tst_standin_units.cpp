@@ -10,11 +10,14 @@
 #include "standin/gzipbody.h"
 #include "standin/httprequest.h"
 #include "standin/querystring.h"
+#include "standin/repeatedbody.h"
 #include "standin/syntheticbody.h"
 #include "standin/thumbnail.h"
 
 #include <QSet>
 #include <QtTest>
+
+#include <limits>
 
 using namespace standin;
 
@@ -49,6 +52,7 @@ private slots:
     void storedGzipFraming_data();
     void storedGzipFraming();
     void syntheticBodyDependsOnlyOnOffset();
+    void repeatedBodyRepeatsItsPart();
     void thumbnailIndexSurvivesJpegAndScaling_data();
     void thumbnailIndexSurvivesJpegAndScaling();
     void flvFileStructure();
@@ -139,6 +143,14 @@ void StandinUnits::faultRules_data()
                                         << 0 << "/api2_rest?page=1" << "/api2_rest2";
     QTest::newRow("deep, counted") << "3*deep@/rss/*" << true << FaultKind::DeepNesting << "/rss/*" << 3
                                    << "/rss/global/top_rated.rss" << "/thumb/x.jpg";
+    QTest::newRow("endless") << "endless@/api2_rest" << true << FaultKind::EndlessBody << "/api2_rest" << 0
+                             << "/api2_rest?page=2" << "/api2_rest/x";
+    QTest::newRow("big, counted") << "2*big:3000000@/thumb/*" << true << FaultKind::BigBody << "/thumb/*" << 2
+                                  << "/thumb/abc.jpg" << "/rss/global/top_rated.rss";
+    QTest::newRow("big of nothing") << "big:0@/x" << true << FaultKind::BigBody << "/x" << 0 << "/x" << "/y";
+    QTest::newRow("big without a size") << "big@/x" << false << FaultKind::Status << "" << 0 << "" << "";
+    QTest::newRow("big of a negative size") << "big:-1@/x" << false << FaultKind::Status << "" << 0 << "" << "";
+    QTest::newRow("endless with an argument") << "endless:1@/x" << false << FaultKind::Status << "" << 0 << "" << "";
     QTest::newRow("deep without levels") << "deep:0@/x" << false << FaultKind::Status << "" << 0 << "" << "";
     QTest::newRow("deep beyond the bound") << "deep:100001@/x" << false << FaultKind::Status << "" << 0 << "" << "";
     QTest::newRow("no path") << "status:500" << false << FaultKind::Status << "" << 0 << "" << "";
@@ -302,6 +314,28 @@ void StandinUnits::syntheticBodyDependsOnlyOnOffset()
     const qint64 far = 5LL * 1024 * 1024 * 1024 + 3;
     QCOMPARE(SyntheticBody::bytes(far, 64).mid(5, 20), SyntheticBody::bytes(far + 5, 20));
     QVERIFY(SyntheticBody::bytes(far, 64) != SyntheticBody::bytes(far + 8, 64));
+}
+
+void StandinUnits::repeatedBodyRepeatsItsPart()
+{
+    const auto source = memoryBody("<answer>abcdefg</answer>");
+    const auto readAt = [](const BodySource &body, qint64 offset, qint64 length) {
+        QByteArray bytes(length, Qt::Uninitialized);
+        body.read(offset, bytes.data(), length);
+        return bytes;
+    };
+    // The part "abcdefg" of the source, over and over, read from anywhere and across its ends.
+    const RepeatedBody repeated(source, 8, 7, 1000);
+    QCOMPARE(repeated.size(), qint64(1000));
+    QCOMPARE(readAt(repeated, 0, 20), QByteArray("abcdefgabcdefgabcdef"));
+    QCOMPARE(readAt(repeated, 5, 10), QByteArray("fgabcdefga"));
+    QCOMPARE(readAt(repeated, 990, 10), QByteArray("defgabcdef")); // 990 = 141 * 7 + 3
+    const qint64 far = std::numeric_limits<qint64>::max() - 100;
+    const RepeatedBody endless(source, 0, source->size(), std::numeric_limits<qint64>::max());
+    QCOMPARE(readAt(endless, far, 24), readAt(endless, far % source->size(), 24));
+    // Nothing to repeat: blanks.
+    QCOMPARE(readAt(RepeatedBody(source, 3, 0, 50), 10, 5), QByteArray("     "));
+    QCOMPARE(readAt(RepeatedBody(nullptr, 0, 9, 50), 0, 5), QByteArray("     "));
 }
 
 void StandinUnits::thumbnailIndexSurvivesJpegAndScaling_data()
