@@ -311,7 +311,7 @@ void TestCookies::floodOfAnswersKeepsRequestsSmall()
         if (answer % 2)
             QCOMPARE(fetch(QUrl(server.base() + path)).body, QByteArray("ok"));
         else
-            QVERIFY(downloader.downloadToFile(server.base() + path, dir.filePath(QString::number(answer))));
+            QVERIFY(downloader.downloadToFile(server.base() + path, dir.filePath(QString::number(answer)), 1024 * 1024));
     }
     const QList<QByteArray> heads = server.requests();
     QCOMPARE(heads.size(), answers);

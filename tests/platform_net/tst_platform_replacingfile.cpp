@@ -162,7 +162,7 @@ void TestReplacingFile::whatADownloadFindsUnderTheName()
         }
     }
 
-    QVERIFY(HttpFileDownloader().downloadToFile(server.base() + "/thumb", target));
+    QVERIFY(HttpFileDownloader().downloadToFile(server.base() + "/thumb", target, 1024));
     QCOMPARE(readFile(target), QByteArray("picture"));
     QStringList expected = left;
     expected.append("0.jpg");
