@@ -19,6 +19,7 @@ struct Response
     bool withoutAnswer = false;              // close as soon as the request is read
     qint64 cutAfter = -1;                    // close after this many body bytes
     int slowMs = 0;                          // pauses spread over the body
+    int trickleMs = 0;                       // a pause before every byte of the body
 
     void setBody(std::shared_ptr<const BodySource> source);
     void setHeader(const QByteArray &name, const QByteArray &value);
