@@ -4,11 +4,16 @@ namespace client::service {
 
 bool DownloadToFile(const QString &url, const QString &fileName)
 {
+    using Result = platform::net::FileDownloader::Result;
+    Result result = Result::Failed;
     try {
-        return service::fileDownloader().downloadToFile(url, fileName);
+        result = service::fileDownloader().download(url, fileName);
     } catch (...) {
         return false;
     }
+    if (result == Result::Stopped)
+        throw TransferStopped{};
+    return result == Result::Done;
 }
 
 } // namespace client::service

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/service/requestsequence.h"
 #include "platform/core/replaceable.h"
 #include "platform/net/filedownloader.h"
 #include "platform/net/httpdownloader.h"
@@ -8,8 +9,15 @@
 
 namespace client::service {
 
+// Thrown by DownloadToFile when the user stopped its transfer ("Stop", or closing the window, while it waited):
+// the request it belongs to ends there, quietly, as a stop ends it; caught where that request began.
+struct TransferStopped : QuietEnd
+{
+};
+
 // Downloads url into fileName: true when the resource arrived whole and is now the file, false on any failure
-// (the file then left as it was). Never throws. Blocks the calling thread without processing its events.
+// (the file then left as it was). Throws nothing but TransferStopped (the file then left as it was too). Blocks
+// the calling thread without processing its events, but for the window's wait watch (platform/ui/waitingwindow.h).
 // Every answer file and every thumbnail of the program is written through it.
 bool DownloadToFile(const QString &url, const QString &fileName);
 

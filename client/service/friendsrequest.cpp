@@ -25,8 +25,8 @@ void FriendsRequest::run(const QString &url, const AddLine &addLine)
             }
             fill.processMessages();
         });
-    } catch (const Superseded &) {
-        // A newer request owns the document and the answer file now.
+    } catch (const QuietEnd &) {
+        // Superseded: a newer request owns the document and the answer file now. Or stopped in its transfer.
     }
 }
 

@@ -9,7 +9,8 @@ namespace client::service {
 // Fetches a URL synchronously into a string: the body of a "200" or "302" answer, "Status:" followed by
 // the status code of any other answer, or "Status:" alone when nothing answered in time. Redirects are
 // followed as a browser would (at most 10, never from https down to http); a 302 that cannot be followed
-// answers with its own body. Raises nothing. The caller's thread waits without processing its messages.
+// answers with its own body. Raises nothing. The caller's thread waits without processing its messages, but for
+// the window's wait watch (platform/ui/waitingwindow.h); a fetch the user stopped gives the empty text: no page.
 QString GetUrlText(const QString &url);
 
 // How long GetUrlText waits in all, redirects included: 10 seconds, or what a test sets for as long as

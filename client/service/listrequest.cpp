@@ -24,8 +24,9 @@ void ListRequest::run(const QString &url)
             if (end == PageEnd::Stopped || !paged())
                 return;
         }
-    } catch (const Superseded &) {
-        // A newer request owns the list, the document and the answer file now; it has shown what it had to.
+    } catch (const QuietEnd &) {
+        // Superseded: a newer request owns the list, the document and the answer file now; it has shown what it
+        // had to. Or stopped in a transfer: the answer file is gone, and "Stop" has been heard.
     }
 }
 

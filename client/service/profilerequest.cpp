@@ -46,8 +46,9 @@ void ProfileRequest::run(const QString &url, const Show &show)
                              }
                              processMessages(ticket);
                          });
-    } catch (const Superseded &) {
-        // A newer request owns the document now; the answer file is gone all the same.
+    } catch (const QuietEnd &) {
+        // Superseded: a newer request owns the document now. Or stopped in its transfer. The answer file is gone
+        // all the same.
     }
 }
 

@@ -14,6 +14,18 @@ public:
     // false on any failure, the file then left as it was. Never throws. url is text as the program holds it; it is
     // sent only when it is an http or https URL.
     virtual bool downloadToFile(const QString &url, const QString &fileName) = 0;
+
+    enum class Result {
+        Done,
+        Failed,
+        Stopped, // the calling thread's wait watch stopped the transfer (platform/core/blockingwait.h)
+    };
+    // As downloadToFile(), telling a transfer that a stop of the caller's wait ended from a failed one; the file
+    // is left as it was in both cases. A downloader whose transfers never wait is never stopped.
+    virtual Result download(const QString &url, const QString &fileName)
+    {
+        return downloadToFile(url, fileName) ? Result::Done : Result::Failed;
+    }
 };
 
 } // namespace platform::net

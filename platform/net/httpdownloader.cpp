@@ -1,5 +1,6 @@
 #include "platform/net/httpdownloader.h"
 
+#include "platform/core/blockingwait.h"
 #include "platform/net/httpfetch.h"
 #include "platform/net/networker.h"
 #include "platform/net/plainhttp.h"
@@ -70,7 +71,7 @@ struct Leg
     TransferTimeout timeout;
 };
 
-bool downloadThroughWorker(const Leg &leg, const QByteArray &userAgent, const QString &fileName)
+FileDownloader::Result downloadThroughWorker(const Leg &leg, const QByteArray &userAgent, const QString &fileName)
 {
     // Set on the worker when the transfer ends, which may be after run() gave up on a job that threw; read only
     // when the job ended through done(), which the set comes before.
@@ -86,6 +87,7 @@ bool downloadThroughWorker(const Leg &leg, const QByteArray &userAgent, const QS
         fetchOptions.maxRedirects = leg.maxRedirects;
         QNetworkReply *reply = startGet(manager, leg.url, fetchOptions);
         reply->setReadBufferSize(256 * 1024);
+        done.carriedBy(reply);
         auto sink = std::make_shared<BodySink>(reply, std::move(file));
         QObject::connect(reply, &QIODevice::readyRead, reply, [sink] { sink->drain(); });
         watchTransfer(reply, leg.timeout, [ok, sink, done](const TransferEnd &end) {
@@ -93,25 +95,34 @@ bool downloadThroughWorker(const Leg &leg, const QByteArray &userAgent, const QS
             done();
         });
     });
-    return outcome == NetWorker::Outcome::Done && *ok;
+    if (outcome == NetWorker::Outcome::Stopped)
+        return FileDownloader::Result::Stopped;
+    return outcome == NetWorker::Outcome::Done && *ok ? FileDownloader::Result::Done : FileDownloader::Result::Failed;
 }
 
 } // namespace
 
 bool HttpFileDownloader::downloadToFile(const QString &url, const QString &fileName)
 {
+    return download(url, fileName) == Result::Done;
+}
+
+FileDownloader::Result HttpFileDownloader::download(const QString &url, const QString &fileName)
+{
+    // One wait for the watch, however many legs the transfer takes.
+    const core::BlockingWait::Span waiting;
     try {
         Leg leg;
         leg.url = urlFromText(url);
         if (!isWebUrl(leg.url) || fileName.isEmpty())
-            return false;
+            return Result::Failed;
         leg.maxRedirects = m_options.maxRedirects;
         leg.timeout.wholeMs = m_options.wholeTimeoutMs;
         leg.timeout.stallMs = m_options.stallTimeoutMs;
         if (isPlainHttp(leg.url)) {
             ReplacingFile file(fileName);
             if (!file.open())
-                return false;
+                return Result::Failed;
             PlainGetOptions options;
             options.userAgent = m_options.userAgent;
             options.maxRedirects = m_options.maxRedirects;
@@ -119,15 +130,19 @@ bool HttpFileDownloader::downloadToFile(const QString &url, const QString &fileN
             options.stallTimeoutMs = m_options.stallTimeoutMs;
             FileReceiver receiver(file);
             const PlainGetEnd end = plainGet(leg.url, options, receiver);
+            if (end.stopped)
+                return Result::Stopped;
             if (end.continueAt.isEmpty())
-                return end.errorText.isEmpty() && end.answered && isSuccess(end.status) && file.commit();
+                return end.errorText.isEmpty() && end.answered && isSuccess(end.status) && file.commit()
+                           ? Result::Done
+                           : Result::Failed;
             if (end.wholeMsLeft == 0)
-                return false;
+                return Result::Failed;
             leg = {end.continueAt, end.redirectsLeft, {end.wholeMsLeft, m_options.stallTimeoutMs}};
         } // the file, not committed, removes itself before the worker makes its own
         return downloadThroughWorker(leg, m_options.userAgent, fileName);
     } catch (...) {
-        return false;
+        return Result::Failed;
     }
 }
 
