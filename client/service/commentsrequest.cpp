@@ -34,7 +34,8 @@ void CommentsRequest::run(const QString &url, CommentsTarget &target)
             target.showComments();
         });
     } catch (const TransferStopped &) {
-        // Stopped in its transfer: nothing arrived to show, and the answer file is gone.
+        // Ended as a stop ends a request, before anything arrived to show; the answer file is gone.
+        m_context.stopFlag = true;
     }
 }
 

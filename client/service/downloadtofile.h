@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/service/requestsequence.h"
 #include "platform/core/replaceable.h"
 #include "platform/net/filedownloader.h"
 #include "platform/net/httpdownloader.h"
@@ -10,8 +9,9 @@
 namespace client::service {
 
 // Thrown by DownloadToFile when the user stopped its transfer ("Stop", or closing the window, while it waited):
-// the request it belongs to ends there, quietly, as a stop ends it; caught where that request began.
-struct TransferStopped : QuietEnd
+// the request it belongs to ends there as a stop ends it, quietly, with StopFlag set; caught where that request
+// began.
+struct TransferStopped
 {
 };
 

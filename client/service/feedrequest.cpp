@@ -1,6 +1,7 @@
 #include "client/service/feedrequest.h"
 
 #include "client/service/answerfiles.h"
+#include "client/service/downloadtofile.h"
 #include "client/service/answers/feedanswer.h"
 #include "client/service/listfill.h"
 #include "client/service/requestframe.h"
@@ -28,9 +29,10 @@ void FeedRequest::run(const QString &url)
             }
             fill.processMessages();
         });
-    } catch (const QuietEnd &) {
-        // Superseded: a newer request owns the list, the document and the answer file now; it has shown what it
-        // had to. Or stopped in a transfer: the answer file is gone, and "Stop" has been heard.
+    } catch (const TransferStopped &) {
+        fill.requestStop(); // ended as "Stop" ends it; the answer file is gone
+    } catch (const Superseded &) {
+        // A newer request owns the list, the document and the answer file now; it has shown what it had to.
     }
 }
 

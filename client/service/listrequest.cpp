@@ -1,6 +1,7 @@
 #include "client/service/listrequest.h"
 
 #include "client/service/answerfiles.h"
+#include "client/service/downloadtofile.h"
 #include "client/service/answers/videolistanswer.h"
 #include "client/service/filltarget.h"
 #include "client/service/listfill.h"
@@ -24,9 +25,10 @@ void ListRequest::run(const QString &url)
             if (end == PageEnd::Stopped || !paged())
                 return;
         }
-    } catch (const QuietEnd &) {
-        // Superseded: a newer request owns the list, the document and the answer file now; it has shown what it
-        // had to. Or stopped in a transfer: the answer file is gone, and "Stop" has been heard.
+    } catch (const TransferStopped &) {
+        fill.requestStop(); // ended as "Stop" ends it; the answer file is gone
+    } catch (const Superseded &) {
+        // A newer request owns the list, the document and the answer file now; it has shown what it had to.
     }
 }
 

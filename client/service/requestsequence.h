@@ -27,14 +27,8 @@ private:
     unsigned m_latest = 0;
 };
 
-// Thrown inside a request that is to end quietly: no message, no further read, no write to the list, the
-// progress item or the stop flag; caught where that request began; nothing else sees it.
-struct QuietEnd
-{
-};
-
-// Ends a request that found itself superseded.
-struct Superseded : QuietEnd
+// Thrown inside a request that found itself superseded, caught where that request began; nothing else sees it.
+struct Superseded
 {
 };
 
