@@ -36,20 +36,16 @@ enum class Command { Search, Feed, Comments, Profile, Friends };
 // more than a stop takes.
 constexpr qint64 stopBoundMs = 2000;
 
-// The network's downloader, noting when each transfer returned.
+// The network's downloader, noting when each transfer returned (for transfers that nobody stops).
 class NotingDownloader final : public platform::net::FileDownloader
 {
 public:
     explicit NotingDownloader(const QElapsedTimer &clock) : m_clock(clock) {}
     bool downloadToFile(const QString &url, const QString &fileName) override
     {
-        return download(url, fileName) == Result::Done;
-    }
-    Result download(const QString &url, const QString &fileName) override
-    {
-        const Result result = m_network.download(url, fileName);
+        const bool ok = m_network.downloadToFile(url, fileName);
         endedMs.append(m_clock.elapsed());
-        return result;
+        return ok;
     }
     QList<qint64> endedMs;
 
@@ -88,8 +84,6 @@ private slots:
         server->setCatalogue(5, 7);
         QVERIFY(server->start());
         clock.start();
-        downloader = std::make_unique<NotingDownloader>(clock);
-        installed = std::make_unique<ScopedFileDownloader>(*downloader);
         f = std::make_unique<MainWindowFixture>(server->serviceHost(), MainWindowFixture::Downloads::Network,
                                                 server->feedHost());
         windows = std::make_unique<StartupWindows>(f->window());
@@ -111,8 +105,6 @@ private slots:
         dialogs.reset();
         windows.reset();
         f.reset();
-        installed.reset();
-        downloader.reset();
         server.reset();
     }
 
@@ -203,8 +195,6 @@ private:
 
     QElapsedTimer clock;
     std::unique_ptr<standin::StandinServer> server;
-    std::unique_ptr<NotingDownloader> downloader;
-    std::unique_ptr<ScopedFileDownloader> installed;
     std::unique_ptr<MainWindowFixture> f;
     std::unique_ptr<StartupWindows> windows;
     std::unique_ptr<platform::ui::ScopedDialogRecorder> dialogs;
@@ -280,7 +270,8 @@ void TestWaitStandin::keysTypedWhileWaitingFollowIt()
 {
     addFault(QStringLiteral("slow:1600@/api2_rest"));
     TfMain &w = f->window();
-    EventCount keysToBox(QEvent::KeyPress);
+    NotingDownloader downloader(clock);
+    const ScopedFileDownloader installed(downloader);
     QList<qint64> keyArrivedMs;
     struct Arrivals : QObject
     {
@@ -310,7 +301,7 @@ void TestWaitStandin::keysTypedWhileWaitingFollowIt()
     QCOMPARE(w.lv->count(), 5);
     QCOMPARE(w.cxsearch->text(), QStringLiteral(" abc"));
     QCOMPARE(keyArrivedMs.size(), 3);
-    const qint64 pageEndedMs = downloader->endedMs.value(0);
+    const qint64 pageEndedMs = downloader.endedMs.value(0);
     QVERIFY2(typedMs < pageEndedMs, qPrintable(QStringLiteral("typed at %1 ms, the page arrived at %2 ms")
                                                    .arg(typedMs.load())
                                                    .arg(pageEndedMs)));
