@@ -131,7 +131,8 @@ private:
         }));
     }
     // Runs act on another thread once the stand-in has begun to answer a request whose path starts with
-    // pathPrefix; the thread is joined when the result is destroyed.
+    // pathPrefix; the thread is joined when the result is destroyed, the window's events processed meanwhile (the
+    // user's last event may still wait for the window to take it).
     std::unique_ptr<QThread, void (*)(QThread *)> actWhenAsked(const QByteArray &pathPrefix,
                                                                 std::function<void()> act)
     {
@@ -144,6 +145,8 @@ private:
                 act();
             }),
             [](QThread *t) {
+                if (!QTest::qWaitFor([t] { return t->isFinished(); }, 120000))
+                    qWarning("the user's thread has not ended yet");
                 t->wait();
                 delete t;
             });
@@ -324,8 +327,11 @@ void TestWaitStandin::windowIsPaintedWhileWaiting()
     w.windowHandle()->installEventFilter(&exposures);
     int paintsWhileWaiting = -1;
     int exposuresWhileWaiting = -1;
+    qint64 handMs = -1;
     {
         const auto hand = actWhenAsked("/thumb/", [&] {
+            QElapsedTimer moving;
+            moving.start();
             paints.count = 0;
             exposures.count = 0;
             for (int i = 0; i < 6; ++i) {
@@ -336,11 +342,14 @@ void TestWaitStandin::windowIsPaintedWhileWaiting()
             QThread::msleep(100);
             paintsWhileWaiting = paints.count;
             exposuresWhileWaiting = exposures.count;
+            handMs = moving.elapsed();
             user->click(stop);
         });
         give(Command::Search);
     }
 
+    // The window took each move at once, so all of it came while the thumbnail (a minute long) still trickled.
+    QVERIFY2(handMs < stopBoundMs, qPrintable(QString::number(handMs)));
     QVERIFY2(paintsWhileWaiting >= 2, qPrintable(QString::number(paintsWhileWaiting)));
     QCOMPARE(exposuresWhileWaiting, 1);
     QCOMPARE(w.lv->count(), 0);

@@ -1,10 +1,10 @@
-#include "platform/core/blockingwait.h"
 #include "platform/net/httpdownloader.h"
 #include "platform/net/httpfetch.h"
 #include "platform/net/networker.h"
 #include "tests/support/closedport.h"
 #include "tests/support/scriptedserver.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/testwatch.h"
 #include "trickleserver.h"
 
 #include <QDir>
@@ -14,7 +14,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -27,47 +26,11 @@ using platform::net::urlFromText;
 using testsupport::closedPort;
 using testsupport::readFile;
 using testsupport::ScriptedServer;
+using testsupport::TestWatch;
 using testsupport::writeFile;
 
 // When a job run on the network worker throws.
 enum ThrowingJob { AtOnce, NonStandard, AfterDone, WithDonePending };
-
-// A wait watch for the test's thread: it tells when it is asked, and stops the wait once stopAfterMs have passed
-// since the wait began (never when negative). onAsk runs inside each of its calls.
-class TestWatch final : public platform::core::WaitWatch
-{
-public:
-    explicit TestWatch(qint64 stopAfterMs) : m_stopAfterMs(stopAfterMs), m_watching(*this) {}
-
-    void waitBegins() override
-    {
-        ++begins;
-        m_clock.start();
-    }
-    bool stopAsked() override
-    {
-        asks.append(m_clock.elapsed());
-        if (onAsk)
-            onAsk();
-        if (m_stopAfterMs < 0 || m_clock.elapsed() < m_stopAfterMs)
-            return false;
-        if (!stopSaid.isValid())
-            stopSaid.start();
-        return true;
-    }
-    void waitEnds() override { ++ends; }
-
-    int begins = 0;
-    int ends = 0;
-    QList<qint64> asks;          // ms since the wait began
-    QElapsedTimer stopSaid;      // started when it first said stop
-    std::function<void()> onAsk;
-
-private:
-    const qint64 m_stopAfterMs;
-    QElapsedTimer m_clock;
-    platform::core::BlockingWait::Watching m_watching;
-};
 
 class TestPlatformNet : public QObject
 {
