@@ -91,8 +91,8 @@ private slots:
     void windowIsPaintedWhileWaiting();
 
 private:
-    // Downloads from trickle on this thread while act runs on another once the transfer has begun; the time the
-    // download took and the time act took, measured from the same moment, when it has begun.
+    // Downloads from trickle on this thread while act runs on another once the transfer has begun: how the
+    // download ended, and when it ended and when act began and ended, on one clock.
     struct Outcome
     {
         FileDownloader::Result result = FileDownloader::Result::Failed;
@@ -117,6 +117,9 @@ private:
         other->start();
         outcome.result = HttpFileDownloader().download(trickle.base() + QStringLiteral("/slow"), outcome.file);
         outcome.downloadEndedMs = clock.elapsed();
+        // The other thread's last event may still wait for this thread to take it.
+        if (!QTest::qWaitFor([&other] { return other->isFinished(); }, 60000))
+            qWarning("the user's thread has not ended yet");
         other->wait();
         return outcome;
     }
