@@ -92,7 +92,8 @@ private slots:
 
 private:
     // Downloads from trickle on this thread while act runs on another once the transfer has begun: how the
-    // download ended, and when it ended and when act began and ended, on one clock.
+    // download ended, and when it ended and when act began and ended, on one clock. atReturn runs as soon as the
+    // download has returned, before anything else.
     struct Outcome
     {
         FileDownloader::Result result = FileDownloader::Result::Failed;
@@ -101,7 +102,8 @@ private:
         qint64 actEndedMs = 0;
         QString file;               // where it downloaded to
     };
-    Outcome downloadWhile(const TrickleServer &trickle, const std::function<void()> &act)
+    Outcome downloadWhile(const TrickleServer &trickle, const std::function<void()> &act,
+                          const std::function<void()> &atReturn)
     {
         Outcome outcome;
         outcome.file = dir.filePath(QString::number(++downloads));
@@ -117,6 +119,7 @@ private:
         other->start();
         outcome.result = HttpFileDownloader().download(trickle.base() + QStringLiteral("/slow"), outcome.file);
         outcome.downloadEndedMs = clock.elapsed();
+        atReturn();
         // The other thread's last event may still wait for this thread to take it.
         if (!QTest::qWaitFor([&other] { return other->isFinished(); }, 60000))
             qWarning("the user's thread has not ended yet");
@@ -140,11 +143,21 @@ void TestWaitingWindow::inputWaitsForTheTransferInOrder()
     const QPoint other = user->pointOf(*window->other);
     bool timerFired = false;
     QTimer::singleShot(30, this, [&timerFired] { timerFired = true; });
-    const Outcome outcome = downloadWhile(trickle, [&] {
-        user->type(QStringLiteral("ab"));
-        user->click(other);
-        user->type(QStringLiteral("c1"));
-    });
+    QString textAtReturn;
+    int clicksAtReturn = -1;
+    bool timerFiredAtReturn = true;
+    const Outcome outcome = downloadWhile(
+        trickle,
+        [&] {
+            user->type(QStringLiteral("ab"));
+            user->click(other);
+            user->type(QStringLiteral("c1"));
+        },
+        [&] {
+            textAtReturn = window->box->text();
+            clicksAtReturn = window->otherClicks;
+            timerFiredAtReturn = timerFired;
+        });
 
     QCOMPARE(outcome.result, FileDownloader::Result::Done);
     QCOMPARE(QFile(outcome.file).size(), qint64(60));
@@ -153,9 +166,9 @@ void TestWaitingWindow::inputWaitsForTheTransferInOrder()
                             .arg(outcome.actEndedMs)
                             .arg(outcome.downloadEndedMs)));
     // Nothing of it was handled inside the transfer...
-    QCOMPARE(window->box->text(), QString());
-    QCOMPARE(window->otherClicks, 0);
-    QVERIFY(!timerFired);
+    QCOMPARE(textAtReturn, QString());
+    QCOMPARE(clicksAtReturn, 0);
+    QVERIFY(!timerFiredAtReturn);
     // ... and all of it after, in order.
     QTRY_COMPARE(window->box->text(), QStringLiteral("abc1"));
     QCOMPARE(window->otherClicks, 1);
@@ -169,16 +182,20 @@ void TestWaitingWindow::stopClickEndsTheTransfer()
 {
     const TrickleServer trickle(2000, 10);
     const QPoint stop = user->pointOf(*window->stop);
-    const Outcome outcome = downloadWhile(trickle, [&] {
-        QThread::msleep(50);
-        user->click(stop);
-    });
+    int clicksAtReturn = -1;
+    const Outcome outcome = downloadWhile(
+        trickle,
+        [&] {
+            QThread::msleep(50);
+            user->click(stop);
+        },
+        [&] { clicksAtReturn = window->stopClicks; });
 
     QCOMPARE(outcome.result, FileDownloader::Result::Stopped);
     qInfo("stopped %lld ms after the click began", outcome.downloadEndedMs - outcome.actStartedMs - 50);
     QVERIFY2(outcome.downloadEndedMs < 2000, qPrintable(QString::number(outcome.downloadEndedMs)));
     QVERIFY(!QFile::exists(outcome.file));
-    QCOMPARE(window->stopClicks, 0);
+    QCOMPARE(clicksAtReturn, 0);
     QTRY_COMPARE(window->stopClicks, 1);
 }
 
@@ -186,14 +203,18 @@ void TestWaitingWindow::stopClickEndsTheTransfer()
 void TestWaitingWindow::closeEndsTheTransfer()
 {
     const TrickleServer trickle(2000, 10);
-    const Outcome outcome = downloadWhile(trickle, [&] {
-        QThread::msleep(50);
-        user->close();
-    });
+    bool visibleAtReturn = false;
+    const Outcome outcome = downloadWhile(
+        trickle,
+        [&] {
+            QThread::msleep(50);
+            user->close();
+        },
+        [&] { visibleAtReturn = window->isVisible(); });
 
     QCOMPARE(outcome.result, FileDownloader::Result::Stopped);
     QVERIFY2(outcome.downloadEndedMs < 2000, qPrintable(QString::number(outcome.downloadEndedMs)));
-    QVERIFY(window->isVisible());
+    QVERIFY(visibleAtReturn);
     QTRY_VERIFY(!window->isVisible());
 }
 
@@ -219,17 +240,20 @@ void TestWaitingWindow::windowIsPaintedWhileWaiting()
     window->hoverPaints = 0;
     int paintsWhileWaiting = 0;
     int exposuresWhileWaiting = 0;
-    const Outcome outcome = downloadWhile(trickle, [&] {
-        for (int i = 0; i < 6; ++i) {
-            user->moveTo(i % 2 ? b : a);
-            QThread::msleep(40);
-        }
-        user->expose(window->rect());
-        QThread::msleep(100);
-        paintsWhileWaiting = window->hoverPaints;
-        exposuresWhileWaiting = exposures.count;
-        user->click(stop);
-    });
+    const Outcome outcome = downloadWhile(
+        trickle,
+        [&] {
+            for (int i = 0; i < 6; ++i) {
+                user->moveTo(i % 2 ? b : a);
+                QThread::msleep(40);
+            }
+            user->expose(window->rect());
+            QThread::msleep(100);
+            paintsWhileWaiting = window->hoverPaints;
+            exposuresWhileWaiting = exposures.count;
+            user->click(stop);
+        },
+        [] {});
 
     QCOMPARE(outcome.result, FileDownloader::Result::Stopped);
     QVERIFY2(paintsWhileWaiting >= 2, qPrintable(QString::number(paintsWhileWaiting)));
