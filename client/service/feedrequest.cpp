@@ -1,8 +1,8 @@
 #include "client/service/feedrequest.h"
 
 #include "client/service/answerfiles.h"
-#include "client/service/downloadtofile.h"
 #include "client/service/answers/feedanswer.h"
+#include "client/service/downloadtofile.h"
 #include "client/service/listfill.h"
 #include "client/service/requestframe.h"
 

@@ -1,8 +1,8 @@
 #include "client/service/friendsrequest.h"
 
 #include "client/service/answerfiles.h"
-#include "client/service/downloadtofile.h"
 #include "client/service/answers/friendlistanswer.h"
+#include "client/service/downloadtofile.h"
 #include "client/service/listfill.h"
 #include "client/service/requestframe.h"
 

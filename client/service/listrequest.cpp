@@ -1,8 +1,8 @@
 #include "client/service/listrequest.h"
 
 #include "client/service/answerfiles.h"
-#include "client/service/downloadtofile.h"
 #include "client/service/answers/videolistanswer.h"
+#include "client/service/downloadtofile.h"
 #include "client/service/filltarget.h"
 #include "client/service/listfill.h"
 #include "client/service/requestframe.h"
