@@ -264,7 +264,17 @@ void TestWaitStandin::stopEndsTheFill()
         pictures.append(QStringLiteral("%1.jpg").arg(n));
     QCOMPARE(QDir(f->appPath() + "Temp").entryList(QDir::Files), pictures);
     QCOMPARE(served("/thumb/"), thumbnails);
-    QTRY_VERIFY(w.StopFlag);
+    QVERIFY(w.StopFlag);
+
+    // What the user did during the transfer, handled after it, leaves the window as usual: the next search lists
+    // everything, and "Stop" is not left pressed.
+    QTest::qWait(50);
+    QVERIFY(!w.btndur->isDown());
+    server->clearFaults();
+    give(Command::Search);
+    QCOMPARE(w.lv->count(), 5);
+    QVERIFY(f->boxes.boxes.isEmpty());
+    QVERIFY(!w.btndur->isDown());
 }
 
 // Keys typed into the search box while a page of the search trickles in are taken from the window system at once
