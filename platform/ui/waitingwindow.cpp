@@ -12,8 +12,9 @@ namespace platform::ui {
 
 namespace {
 
-// Input that a widget is sent: held back during a wait. A window of widgets passes its input on to them (and
-// keeps its own bookkeeping of the mouse), so it is held where it arrives; any other window's is held at the window.
+// The input held back during a wait. A window of widgets passes its input on to the widget it is for (finding it
+// under the mouse, or with the focus, and keeping the mouse's grab), so that input is held at the widget, where it
+// is sent again later; any other window's input is held at the window.
 bool isInput(QEvent::Type type)
 {
     switch (type) {
@@ -57,7 +58,8 @@ bool isHeld(const QObject *receiver, const QEvent *event)
     case QEvent::Close: // asked by the window system; a close the program itself makes reaches the widget
         return receiver->isWindowType();
     default:
-        return isInput(event->type()) && (receiver->isWidgetType() || (receiver->isWindowType() && !isWindowOfWidgets(receiver)));
+        return isInput(event->type())
+               && (receiver->isWidgetType() || (receiver->isWindowType() && !isWindowOfWidgets(receiver)));
     }
 }
 
