@@ -27,6 +27,7 @@
 #include "platform/ui/plaintext.h"
 #include "platform/ui/progressitem.h"
 #include "platform/ui/textbox.h"
+#include "platform/ui/waitingwindow.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -129,6 +130,10 @@ TfMain::TfMain(const service::ClientSettings &settings, const QString &appPath, 
         service::FillContext{*m_fillTarget, xmldoc, ListRequests, StopFlag, ListMode, SearchThumbs, AppPath});
 
     platform::ui::guard([this] { FormCreate(this); });
+
+    // From here on a transfer that blocks the window keeps it painted, and "Stop" or closing the window ends it
+    // (the start-up page above is fetched before the window is shown: there is nothing to paint or to stop yet).
+    new platform::ui::WaitingWindow(*this, *btndur); // owned by the window
 }
 
 TfMain::~TfMain()

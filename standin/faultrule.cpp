@@ -70,6 +70,12 @@ std::optional<FaultRule> FaultRule::parse(const QString &text, QString *error)
             return fail(QStringLiteral("slow takes milliseconds up to %1").arg(maxDelayMs));
         if (colon >= 0)
             rule.delayMs = int(value);
+    } else if (name == u"trickle") {
+        rule.kind = FaultKind::TrickleBody;
+        if (colon >= 0 && !number(1, maxDelayMs, &value))
+            return fail(QStringLiteral("trickle takes milliseconds from 1 to %1").arg(maxDelayMs));
+        if (colon >= 0)
+            rule.delayMs = int(value);
     } else if (name == u"total") {
         rule.kind = FaultKind::WrongTotal;
         if (colon < 0)

@@ -186,7 +186,7 @@ void HttpConnection::begin(Response response, bool headOnly, bool keepAlive)
         m_end = qMin(m_end, m_response.offset + m_response.cutAfter);
     m_piece = 0;
     m_pieceEnd = m_end;
-    if (!headOnly && m_response.slowMs > 0) {
+    if (!headOnly && (m_response.slowMs > 0 || m_response.trickleMs > 0)) {
         send(std::exchange(m_head, {})); // a slow body's pauses come after its head
         nextPiece();
         return;
@@ -196,11 +196,18 @@ void HttpConnection::begin(Response response, bool headOnly, bool keepAlive)
 
 void HttpConnection::nextPiece()
 {
-    ++m_piece;
-    const qint64 whole = m_response.length;
-    m_pieceEnd = qMin(m_end, m_response.offset + whole * m_piece / slowPieces);
+    int pauseMs = 0;
+    if (m_response.trickleMs > 0) {
+        m_pieceEnd = qMin(m_end, m_next + 1);
+        pauseMs = m_response.trickleMs;
+    } else {
+        ++m_piece;
+        const qint64 whole = m_response.length;
+        m_pieceEnd = qMin(m_end, m_response.offset + whole * m_piece / slowPieces);
+        pauseMs = m_response.slowMs / slowPieces;
+    }
     m_waiting = true;
-    QTimer::singleShot(m_response.slowMs / slowPieces, this, [this] {
+    QTimer::singleShot(pauseMs, this, [this] {
         m_waiting = false;
         pump();
     });

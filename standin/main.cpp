@@ -10,8 +10,9 @@
 //                       suffix counts in 1024s); without it each video is a small playable FLV file
 //   --gzip              send /get_video gzip-encoded
 //   --fault RULE        switch a fault on, repeatable: [N*]KIND[:ARG]@PATH[?KEY=VALUE&...] with KIND one of
-//                       status:CODE, cut[:BYTES], slow[:MS], malformed, empty, close, total:TEXT, nototal,
-//                       deep[:LEVELS], endless, big:BYTES (see faultrule.h), e.g. --fault status:500@/api2_rest?page=3
+//                       status:CODE, cut[:BYTES], slow[:MS], trickle[:MS], malformed, empty, close,
+//                       total:TEXT, nototal, deep[:LEVELS], endless, big:BYTES (see faultrule.h), e.g.
+//                       --fault status:500@/api2_rest?page=3
 //
 // Once listening it prints one line, "listening on 127.0.0.1:PORT", and serves until SIGTERM or SIGINT, or
 // until its standard input is a pipe and the other end closes it (its parent went away). The service host

@@ -20,6 +20,7 @@ struct Response
     qint64 cutAfter = -1;                    // close after this many body bytes
     int slowMs = 0;                          // pauses spread over the body
     bool endless = false;                    // no Content-Length: the body goes on until the client closes
+    int trickleMs = 0;                       // a pause before every byte of the body
 
     void setBody(std::shared_ptr<const BodySource> source);
     void setHeader(const QByteArray &name, const QByteArray &value);

@@ -224,6 +224,9 @@ void applyFault(Response &response, const FaultRule &fault)
     case FaultKind::SlowBody:
         response.slowMs = qBound(0, fault.delayMs, FaultRule::maxDelayMs);
         break;
+    case FaultKind::TrickleBody:
+        response.trickleMs = qBound(1, fault.delayMs, FaultRule::maxDelayMs);
+        break;
     case FaultKind::DeepNesting: {
         const bool keepClose = response.close;
         response = Response::bytes(200, "text/xml; charset=utf-8", deepDocument(fault.levels));

@@ -29,6 +29,7 @@ public:
 // window's second document. It clears StopFlag, empties the comments before the transfer, and lists the comments
 // until StopFlag is set or the list ends; only then are they shown. It processes no waiting messages. A
 // failure travels on to the caller after the answer file is gone; the comments listed before it stay, unshown.
+// A transfer the user stopped ends it quietly, with StopFlag set: nothing is shown.
 class CommentsRequest
 {
 public:

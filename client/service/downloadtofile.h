@@ -8,8 +8,16 @@
 
 namespace client::service {
 
+// Thrown by DownloadToFile when the user stopped its transfer ("Stop", or closing the window, while it waited):
+// the request it belongs to ends there as a stop ends it, quietly, with StopFlag set; caught where that request
+// began.
+struct TransferStopped
+{
+};
+
 // Downloads url into fileName: true when the resource arrived whole and is now the file, false on any failure
-// (the file then left as it was). Never throws. Blocks the calling thread without processing its events.
+// (the file then left as it was). Throws nothing but TransferStopped (the file then left as it was too). Blocks
+// the calling thread without processing its events, but for the window's wait watch (platform/ui/waitingwindow.h).
 // Every answer file and every thumbnail of the program is written through it, each with its bound: a body of
 // more than maxBytes fails as soon as it passes it, and so does one whose write fails, with nothing of it left.
 bool DownloadToFile(const QString &url, const QString &fileName, qint64 maxBytes);

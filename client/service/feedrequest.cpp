@@ -2,6 +2,7 @@
 
 #include "client/service/answerfiles.h"
 #include "client/service/answers/feedanswer.h"
+#include "client/service/downloadtofile.h"
 #include "client/service/listfill.h"
 #include "client/service/requestframe.h"
 
@@ -28,6 +29,8 @@ void FeedRequest::run(const QString &url)
             }
             fill.processMessages();
         });
+    } catch (const TransferStopped &) {
+        fill.requestStop(); // ended as "Stop" ends it; the answer file is gone
     } catch (const Superseded &) {
         // A newer request owns the list, the document and the answer file now; it has shown what it had to.
     }

@@ -11,7 +11,8 @@ struct FillContext;
 // list item), with its thumbnail fetched when thumbnails are on. It runs on the user-interface thread and lets
 // waiting messages be processed three times after loading, once after each child of the channel and once at the
 // end, where "Stop" ends it before the next child. A failure travels on to the caller after the answer file is
-// gone and "Search" is back; a request that a newer one superseded ends quietly.
+// gone and "Search" is back; a request that a newer one superseded ends quietly, and so does one whose transfer
+// (the feed or a thumbnail) the user stopped, with StopFlag set as "Stop" sets it.
 class FeedRequest
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "client/service/answerfiles.h"
 #include "client/service/answers/friendlistanswer.h"
+#include "client/service/downloadtofile.h"
 #include "client/service/listfill.h"
 #include "client/service/requestframe.h"
 
@@ -25,6 +26,8 @@ void FriendsRequest::run(const QString &url, const AddLine &addLine)
             }
             fill.processMessages();
         });
+    } catch (const TransferStopped &) {
+        fill.requestStop(); // ended as a stop ends a request; the answer file is gone
     } catch (const Superseded &) {
         // A newer request owns the document and the answer file now.
     }

@@ -13,7 +13,8 @@ struct FillContext;
 // clears StopFlag and leaves the result list alone. It lets waiting messages be processed twice after loading,
 // once after the lines and once at the end; an answer of another kind lists nobody, quietly. A failure travels
 // on to the caller after the answer file is gone. It supersedes any running fill, and ends quietly itself when
-// a newer request starts inside its message processing.
+// a newer request starts inside its message processing, or, with StopFlag set, when the user stopped its
+// transfer.
 class FriendsRequest
 {
 public:

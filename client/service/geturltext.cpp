@@ -1,5 +1,6 @@
 #include "client/service/geturltext.h"
 
+#include "platform/core/blockingwait.h"
 #include "platform/net/httpfetch.h"
 
 #include <QDeadlineTimer>
@@ -72,6 +73,8 @@ QUrl followableRedirect(const QUrl &from, const QByteArray &location)
 
 QString GetUrlText(const QString &url)
 {
+    // One wait for the window's watch, however many hops the redirects take.
+    const platform::core::BlockingWait::Span waiting;
     const QDeadlineTimer deadline(timeoutMs());
     platform::net::FetchOptions options;
     options.userAgent = UserAgent;
@@ -83,6 +86,8 @@ QString GetUrlText(const QString &url)
     for (int redirects = 0;; ++redirects) {
         options.timeoutMs = int(qMax<qint64>(1, deadline.remainingTime()));
         answer = platform::net::fetch(target, options);
+        if (answer.stopped)
+            return {};
         const QUrl next = isRedirect(answer) ? followableRedirect(target, answer.location) : QUrl();
         if (next.isEmpty())
             break;

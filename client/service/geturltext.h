@@ -11,7 +11,8 @@ namespace client::service {
 // "200" or "302" did not arrive whole (cut off, timed out, or larger than the 1 MiB a short text page may be,
 // which ends its transfer there). Redirects are followed as a browser would (at most 10, never from https down
 // to http); a 302 that cannot be followed answers with its own body. Raises nothing. The caller's thread waits
-// without processing its messages.
+// without processing its messages, but for the window's wait watch (platform/ui/waitingwindow.h); a fetch the
+// user stopped gives the empty text: no page.
 QString GetUrlText(const QString &url);
 
 // How long GetUrlText waits in all, redirects included: 10 seconds, or what a test sets for as long as

@@ -2,6 +2,7 @@
 
 #include "client/service/answerfiles.h"
 #include "client/service/answers/videolistanswer.h"
+#include "client/service/downloadtofile.h"
 #include "client/service/filltarget.h"
 #include "client/service/listfill.h"
 #include "client/service/requestframe.h"
@@ -24,6 +25,8 @@ void ListRequest::run(const QString &url)
             if (end == PageEnd::Stopped || !paged())
                 return;
         }
+    } catch (const TransferStopped &) {
+        fill.requestStop(); // ended as "Stop" ends it; the answer file is gone
     } catch (const Superseded &) {
         // A newer request owns the list, the document and the answer file now; it has shown what it had to.
     }

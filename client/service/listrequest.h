@@ -15,7 +15,8 @@ class ListFill;
 // pages, and ends at the answer's total, on "Stop" or after the twentieth page; a single-page request sends
 // its URL once, unchanged. Both run on the user-interface thread and let waiting messages be processed at
 // fixed points, where "Stop" and other commands reach them. A failure travels on to the caller after the
-// answer file is gone and "Search" is back; a request that a newer one superseded ends quietly.
+// answer file is gone and "Search" is back; a request that a newer one superseded ends quietly, and so does one
+// whose transfer (a page or a thumbnail) the user stopped, with StopFlag set as "Stop" sets it.
 class ListRequest
 {
 public:

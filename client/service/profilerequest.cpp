@@ -1,6 +1,7 @@
 #include "client/service/profilerequest.h"
 
 #include "client/service/answerfiles.h"
+#include "client/service/downloadtofile.h"
 #include "client/service/requestframe.h"
 #include "client/service/windowrequest.h"
 #include "platform/ui/loop/messageloop.h"
@@ -46,6 +47,8 @@ void ProfileRequest::run(const QString &url, const Show &show)
                              }
                              processMessages(ticket);
                          });
+    } catch (const TransferStopped &) {
+        m_context.stopFlag = true; // ended as a stop ends a request; the answer file is gone
     } catch (const Superseded &) {
         // A newer request owns the document now; the answer file is gone all the same.
     }

@@ -21,7 +21,7 @@ struct WindowRequestContext;
 // profile answer, read whole, to show, which shows it and returns when the user has closed it; the answer file
 // stays until then. An answer of another kind shows nothing, quietly. A failure travels on to the caller after
 // the answer file is gone, nothing shown. It ends quietly when a newer request of the document starts inside
-// its message processing.
+// its message processing, or, with StopFlag set and nothing shown, when the user stopped its transfer.
 class ProfileRequest
 {
 public:

@@ -16,6 +16,18 @@ public:
     // passes it (at the answer's head when its announced length does), as is a write that fails: the transfer
     // ends there instead of filling the disk.
     virtual bool downloadToFile(const QString &url, const QString &fileName, qint64 maxBytes) = 0;
+
+    enum class Result {
+        Done,
+        Failed,
+        Stopped, // the calling thread's wait watch stopped the transfer (platform/core/blockingwait.h)
+    };
+    // As downloadToFile(), telling a transfer that a stop of the caller's wait ended from a failed one; the file
+    // is left as it was in both cases. A downloader whose transfers never wait is never stopped.
+    virtual Result download(const QString &url, const QString &fileName, qint64 maxBytes)
+    {
+        return downloadToFile(url, fileName, maxBytes) ? Result::Done : Result::Failed;
+    }
 };
 
 } // namespace platform::net

@@ -1,5 +1,6 @@
 #include "platform/net/httpdownloader.h"
 
+#include "platform/core/blockingwait.h"
 #include "platform/net/httpfetch.h"
 #include "platform/net/networker.h"
 #include "platform/net/plainhttp.h"
@@ -65,7 +66,7 @@ struct Leg
     qint64 maxBytes = 0;
 };
 
-bool downloadThroughWorker(const Leg &leg, const QByteArray &userAgent, const QString &fileName)
+FileDownloader::Result downloadThroughWorker(const Leg &leg, const QByteArray &userAgent, const QString &fileName)
 {
     // Set on the worker when the transfer ends, which may be after run() gave up on a job that threw; read only
     // when the job ended through done(), which the set comes before.
@@ -80,6 +81,7 @@ bool downloadThroughWorker(const Leg &leg, const QByteArray &userAgent, const QS
         fetchOptions.userAgent = userAgent;
         fetchOptions.maxRedirects = leg.maxRedirects;
         QNetworkReply *reply = startGet(manager, leg.url, fetchOptions);
+        done.carriedBy(reply);
         auto sink = std::make_shared<BodySink>(reply, std::move(file));
         const BodyIntake intake(leg.maxBytes, [sink](QByteArrayView bytes) { return sink->keep(bytes); });
         watchTransfer(reply, leg.timeout, intake, [ok, sink, done](const TransferEnd &end) {
@@ -87,18 +89,27 @@ bool downloadThroughWorker(const Leg &leg, const QByteArray &userAgent, const QS
             done();
         });
     });
-    return outcome == NetWorker::Outcome::Done && *ok;
+    if (outcome == NetWorker::Outcome::Stopped)
+        return FileDownloader::Result::Stopped;
+    return outcome == NetWorker::Outcome::Done && *ok ? FileDownloader::Result::Done : FileDownloader::Result::Failed;
 }
 
 } // namespace
 
 bool HttpFileDownloader::downloadToFile(const QString &url, const QString &fileName, qint64 maxBytes)
 {
+    return download(url, fileName, maxBytes) == Result::Done;
+}
+
+FileDownloader::Result HttpFileDownloader::download(const QString &url, const QString &fileName, qint64 maxBytes)
+{
+    // One wait for the watch, however many legs the transfer takes.
+    const core::BlockingWait::Span waiting;
     try {
         Leg leg;
         leg.url = urlFromText(url);
         if (!isWebUrl(leg.url) || fileName.isEmpty())
-            return false;
+            return Result::Failed;
         leg.maxRedirects = m_options.maxRedirects;
         leg.timeout.wholeMs = m_options.wholeTimeoutMs;
         leg.timeout.stallMs = m_options.stallTimeoutMs;
@@ -106,7 +117,7 @@ bool HttpFileDownloader::downloadToFile(const QString &url, const QString &fileN
         if (isPlainHttp(leg.url)) {
             ReplacingFile file(fileName);
             if (!file.open())
-                return false;
+                return Result::Failed;
             PlainGetOptions options;
             options.userAgent = m_options.userAgent;
             options.maxRedirects = m_options.maxRedirects;
@@ -115,15 +126,19 @@ bool HttpFileDownloader::downloadToFile(const QString &url, const QString &fileN
             options.maxBodyBytes = maxBytes;
             FileReceiver receiver(file);
             const PlainGetEnd end = plainGet(leg.url, options, receiver);
+            if (end.stopped)
+                return Result::Stopped;
             if (end.continueAt.isEmpty())
-                return end.errorText.isEmpty() && end.answered && isSuccess(end.status) && file.commit();
+                return end.errorText.isEmpty() && end.answered && isSuccess(end.status) && file.commit()
+                           ? Result::Done
+                           : Result::Failed;
             if (end.wholeMsLeft == 0)
-                return false;
+                return Result::Failed;
             leg = {end.continueAt, end.redirectsLeft, {end.wholeMsLeft, m_options.stallTimeoutMs}, maxBytes};
         } // the file, not committed, removes itself before the worker makes its own
         return downloadThroughWorker(leg, m_options.userAgent, fileName);
     } catch (...) {
-        return false;
+        return Result::Failed;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/net/httpfetch.h"
 
+#include "platform/core/blockingwait.h"
 #include "platform/net/networker.h"
 #include "platform/net/plainhttp.h"
 #include "platform/net/transfer.h"
@@ -19,6 +20,7 @@ FetchResult fetchThroughWorker(const QUrl &url, const FetchOptions &options)
     const auto ended = std::make_shared<FetchResult>();
     const NetWorker::Outcome outcome = NetWorker::run([&](QNetworkAccessManager &manager, const NetWorker::Done &done) {
         QNetworkReply *reply = startGet(manager, url, options);
+        done.carriedBy(reply);
         // Taken as it arrives: a transfer that is given up is aborted, and what it had brought would go with it.
         auto body = std::make_shared<QByteArray>();
         const BodyIntake intake(options.maxBodyBytes, [body](QByteArrayView bytes) {
@@ -46,6 +48,10 @@ FetchResult fetchThroughWorker(const QUrl &url, const FetchOptions &options)
     case NetWorker::Outcome::Threw:
         result.errorText = QStringLiteral("The transfer failed unexpectedly");
         break;
+    case NetWorker::Outcome::Stopped:
+        result.errorText = QStringLiteral("The transfer was stopped");
+        result.stopped = true;
+        break;
     }
     return result;
 }
@@ -67,6 +73,8 @@ public:
 
 FetchResult fetch(const QUrl &url, const FetchOptions &options)
 {
+    // One wait for the watch, however many legs the transfer takes.
+    const core::BlockingWait::Span waiting;
     FetchResult result;
     if (!isWebUrl(url)) {
         result.errorText = QStringLiteral("Not an http or https URL");
@@ -85,6 +93,7 @@ FetchResult fetch(const QUrl &url, const FetchOptions &options)
         plain.maxBodyBytes = options.maxBodyBytes;
         BodyCollector receiver;
         const PlainGetEnd end = plainGet(url, plain, receiver);
+        result.stopped = end.stopped;
         result.answered = end.answered;
         result.status = end.status;
         result.finalUrl = end.finalUrl;

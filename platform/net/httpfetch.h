@@ -27,11 +27,13 @@ struct FetchResult
     QUrl finalUrl;               // where the redirects ended
     QByteArray location;         // the final answer's Location header as sent (a redirect not followed)
     QString errorText;           // empty on a complete transfer
+    bool stopped = false;        // the calling thread's wait watch stopped the transfer
 };
 
 // A GET that blocks the calling thread without processing its events: an http URL goes through the plain client
 // on the calling thread (plainhttp.h), anything else through the layer's own worker thread; both keep their
-// connections alive between calls.
+// connections alive between calls. The thread's wait watch, if it has one, is asked once a frame and may stop
+// the transfer (platform/core/blockingwait.h).
 // Fails (answered false, errorText set) without sending anything for a URL that is not http or https.
 FetchResult fetch(const QUrl &url, const FetchOptions &options = {});
 

@@ -1,11 +1,14 @@
 #include "platform/net/networker.h"
 
+#include "platform/core/blockingwait.h"
 #include "platform/net/sharedcookies.h"
 
 #include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QReadWriteLock>
 #include <QSemaphore>
 #include <QThread>
@@ -98,8 +101,16 @@ private:
     std::unique_ptr<WorkerThread> m_thread;
 };
 
+Holder &holder()
+{
+    static Holder instance;
+    return instance;
+}
+
+} // namespace
+
 // What a caller and the job it waits for share. The first end releases the caller; later ones do nothing.
-struct RunState
+struct NetWorkerRun
 {
     void end(bool failed)
     {
@@ -109,18 +120,37 @@ struct RunState
         finished.release();
     }
 
+    // On the worker: the caller was told to stop. A reply that has not finished is aborted; its end still
+    // comes through done().
+    void stop()
+    {
+        stopRequested = true;
+        if (reply && !reply->isFinished()) {
+            aborted = true; // before abort(), which may end the transfer at once
+            reply->abort();
+        }
+    }
+
     QSemaphore finished;
     std::atomic<bool> ended = false;
     bool threw = false;
+    // Touched on the worker only; the caller reads aborted after the release of finished.
+    QPointer<QNetworkReply> reply;
+    bool stopRequested = false;
+    bool aborted = false;
 };
 
-Holder &holder()
+void NetWorker::Done::operator()() const
 {
-    static Holder instance;
-    return instance;
+    m_run->end(false);
 }
 
-} // namespace
+void NetWorker::Done::carriedBy(QNetworkReply *reply) const
+{
+    m_run->reply = reply;
+    if (m_run->stopRequested) // named after the stop came: aborted once the job has connected its reply
+        QMetaObject::invokeMethod(reply, [run = m_run] { run->stop(); }, Qt::QueuedConnection);
+}
 
 NetWorker::Outcome NetWorker::run(const Job &job)
 {
@@ -132,9 +162,10 @@ NetWorker::Outcome NetWorker::run(const Job &job)
     if (QThread::currentThread() == thread) {
         qFatal("platform::net: a blocking transfer was started on the network worker itself");
     }
+    const core::BlockingWait::Span waiting;
     // Shared with the worker, which may still hold done() after the caller has returned.
-    const auto state = std::make_shared<RunState>();
-    const Done done = [state] { state->end(false); };
+    const auto state = std::make_shared<NetWorkerRun>();
+    const Done done(state);
     QMetaObject::invokeMethod(
         thread->receiver(),
         [job, done, state, thread] {
@@ -147,8 +178,21 @@ NetWorker::Outcome NetWorker::run(const Job &job)
             }
         },
         Qt::QueuedConnection);
+    // A watched caller wakes once a frame to ask its watch; once told to stop, it has the worker abort the
+    // transfer and waits for its end, which the abort brings at once.
+    bool stopSent = false;
+    while (!stopSent && core::BlockingWait::watched()) {
+        if (state->finished.tryAcquire(1, core::BlockingWait::sliceMs(-1)))
+            return state->threw ? Outcome::Threw : Outcome::Done;
+        if (core::BlockingWait::stopAsked()) {
+            stopSent = true;
+            QMetaObject::invokeMethod(thread->receiver(), [state] { state->stop(); }, Qt::QueuedConnection);
+        }
+    }
     state->finished.acquire();
-    return state->threw ? Outcome::Threw : Outcome::Done;
+    if (state->threw)
+        return Outcome::Threw;
+    return state->aborted ? Outcome::Stopped : Outcome::Done;
 }
 
 void NetWorker::shutdown()

@@ -1,5 +1,6 @@
 #include "platform/net/plainconnection.h"
 
+#include "platform/core/blockingwait.h"
 #include "platform/net/transferclock.h"
 
 #include <QUrl>
@@ -25,9 +26,16 @@ namespace {
 
 constexpr qsizetype ReadRoom = 64 * 1024;
 
+using platform::core::BlockingWait;
+
 QString timedOutText()
 {
     return QStringLiteral("The transfer timed out");
+}
+
+QString stoppedText()
+{
+    return QStringLiteral("The transfer was stopped");
 }
 
 struct FreeAddresses
@@ -72,15 +80,25 @@ Addresses lookUpName(const QByteArray &host, const QByteArray &port, TransferClo
     }).detach();
     std::unique_lock lock(pending->mutex);
     while (!pending->done) {
+        lock.unlock(); // the watch may take its time; the lookup must be able to report meanwhile
+        const bool stop = BlockingWait::stopAsked();
+        lock.lock();
+        if (stop) {
+            errorText = stoppedText();
+            return {};
+        }
+        if (pending->done)
+            break;
         const int ms = clock.waitMs();
         if (ms == 0) {
             errorText = timedOutText();
             return {};
         }
-        if (ms < 0)
+        const int slice = BlockingWait::sliceMs(ms);
+        if (slice < 0)
             pending->finished.wait(lock);
         else
-            pending->finished.wait_for(lock, std::chrono::milliseconds(ms));
+            pending->finished.wait_for(lock, std::chrono::milliseconds(slice));
     }
     if (pending->result != 0)
         errorText = QStringLiteral("Host %1 not found").arg(QString::fromLatin1(host));
@@ -161,13 +179,15 @@ bool PlainConnection::connectTo(const void *address, unsigned length, TransferCl
 PlainConnection::Outcome PlainConnection::waitFor(short events, TransferClock &clock)
 {
     for (;;) {
+        if (BlockingWait::stopAsked())
+            return stopped();
         const int ms = clock.waitMs();
         if (ms == 0) {
             m_errorText = timedOutText();
             return Outcome::TimedOut;
         }
         pollfd watched{m_handle, events, 0};
-        const int ready = ::poll(&watched, 1, ms);
+        const int ready = ::poll(&watched, 1, BlockingWait::sliceMs(ms));
         if (ready > 0)
             return Outcome::Done; // an error or a hang-up shows in the call that follows
         if (ready < 0 && errno != EINTR)
@@ -179,6 +199,12 @@ PlainConnection::Outcome PlainConnection::failed(int error)
 {
     m_errorText = qt_error_string(error);
     return error == ECONNRESET || error == EPIPE ? Outcome::Reset : Outcome::Failed;
+}
+
+PlainConnection::Outcome PlainConnection::stopped()
+{
+    m_errorText = stoppedText();
+    return Outcome::Stopped;
 }
 
 PlainConnection::Outcome PlainConnection::send(QByteArrayView bytes, TransferClock &clock)
@@ -208,6 +234,9 @@ PlainConnection::Outcome PlainConnection::receive(TransferClock &clock)
         m_buffer.remove(0, m_begin);
         m_begin = 0;
     }
+    // A fast answer may never have to wait: the watch is asked here too, so that it is asked once a frame.
+    if (BlockingWait::stopAsked())
+        return stopped();
     if (!m_mayHaveMore) {
         if (const Outcome waited = waitFor(POLLIN, clock); waited != Outcome::Done)
             return waited;

@@ -11,7 +11,8 @@ namespace platform::net {
 class TransferClock;
 
 // One TCP connection of the plain HTTP client (plainhttp.h): a non-blocking socket that the calling thread waits on
-// with poll(), within the limits of a transfer's clock, and the bytes read from it that were not taken yet.
+// with poll(), within the limits of a transfer's clock, and the bytes read from it that were not taken yet. Every
+// wait, the connect and the name lookup included, asks the thread's wait watch once a frame whether to stop.
 class PlainConnection
 {
 public:
@@ -20,6 +21,7 @@ public:
         Closed,   // the server closed the connection
         Reset,    // the server reset the connection, or had closed it before a send
         TimedOut, // a limit of the transfer's clock passed
+        Stopped,  // the thread's wait watch stopped the transfer (platform/core/blockingwait.h)
         Failed,   // any other failure
     };
 
@@ -52,6 +54,7 @@ private:
     bool connectTo(const void *address, unsigned length, TransferClock &clock);
     Outcome waitFor(short events, TransferClock &clock);
     Outcome failed(int error);
+    Outcome stopped();
 
     int m_handle;
     QByteArray m_buffer;

@@ -1,5 +1,6 @@
 #include "platform/net/plainhttp.h"
 
+#include "platform/core/blockingwait.h"
 #include "platform/net/answerreader.h"
 #include "platform/net/bodyintake.h"
 #include "platform/net/idleconnections.h"
@@ -98,7 +99,9 @@ bool isPlainHttp(const QUrl &url)
     return !proxies.isEmpty() && proxies.first().type() == QNetworkProxy::NoProxy;
 }
 
-PlainGetEnd plainGet(const QUrl &url, const PlainGetOptions &options, PlainReceiver &receiver)
+namespace {
+
+PlainGetEnd carry(const QUrl &url, const PlainGetOptions &options, PlainReceiver &receiver)
 {
     TransferClock clock(options.wholeTimeoutMs, options.stallTimeoutMs);
     BodyIntake intake(options.maxBodyBytes, [&receiver](QByteArrayView bytes) { return receiver.receive(bytes); });
@@ -123,7 +126,7 @@ PlainGetEnd plainGet(const QUrl &url, const PlainGetOptions &options, PlainRecei
         const bool whole = answer::readBody(*connection, clock, head, wanted ? &intake : nullptr, reusable, failure);
         if (reusable)
             IdleConnections::put(connectionKey(current), std::move(connection));
-        if (!redirect || failure.timedOut) {
+        if (!redirect || failure.timedOut || core::BlockingWait::stopped()) {
             if (!whole)
                 end.errorText = failure.text;
             return end;
@@ -141,6 +144,22 @@ PlainGetEnd plainGet(const QUrl &url, const PlainGetOptions &options, PlainRecei
         }
         current = next;
     }
+}
+
+} // namespace
+
+PlainGetEnd plainGet(const QUrl &url, const PlainGetOptions &options, PlainReceiver &receiver)
+{
+    const core::BlockingWait::Span waiting;
+    PlainGetEnd end = carry(url, options, receiver);
+    // Once told to stop, every wait of the transfer fails: whatever ended it, the stop did.
+    if (core::BlockingWait::stopped()) {
+        end.stopped = true;
+        end.continueAt.clear();
+        if (end.errorText.isEmpty())
+            end.errorText = QStringLiteral("The transfer was stopped");
+    }
+    return end;
 }
 
 } // namespace platform::net

@@ -23,6 +23,7 @@ namespace platform::net {
 // ends it with the place and the limits left, for the worker to go on. Both time-outs (whole and stall) bound
 // every wait, the connect and the name lookup included. A request that finds its kept connection closed by the
 // server before any byte of the answer arrived is sent once more on a fresh connection; nothing else is retried.
+// Its waits ask the calling thread's wait watch once a frame whether to stop (platform/core/blockingwait.h).
 //
 // Setting KLIPORA_NET_WORKER_ONLY=1 in the environment sends every transfer through the worker instead.
 
@@ -54,6 +55,7 @@ struct PlainGetEnd
     QUrl finalUrl;
     QByteArray location;    // the final answer's Location field as sent
     QString errorText;      // empty when the final answer arrived whole (whatever its status)
+    bool stopped = false;   // the thread's wait watch stopped the transfer (platform/core/blockingwait.h)
 
     // Set when a redirect leads where this client does not go: the transfer is to go on from there through the
     // worker, with the redirects and the time left (-1: no limit; 0: none left). The receiver was given nothing.

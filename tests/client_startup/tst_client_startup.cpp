@@ -22,6 +22,7 @@
 #include "tests/support/closedport.h"
 #include "tests/support/loopbackslack.h"
 #include "tests/support/scriptedserver.h"
+#include "tests/support/testwatch.h"
 
 #include <QAction>
 #include <QDir>
@@ -169,6 +170,7 @@ private slots:
     void followableRedirect_data();
     void followableRedirect();
     void getUrlTextGivesUpOnSilentSite();
+    void getUrlTextStoppedGivesNoPage();
     void connectionStringForFolder();
     void settingsFromEnvironment();
 
@@ -399,6 +401,20 @@ void ClientStartupTest::getUrlTextGivesUpOnSilentSite()
     QCOMPARE(GetUrlText(server.host() + QStringLiteral("/klipora/navigate.asp")), QStringLiteral("Status:"));
     QVERIFY2(clock.elapsed() >= 250 && clock.elapsed() < 2300, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(server.requests().size(), 1);
+}
+
+// A fetch that the user stopped while it waited gives no page at all, at once: not the "Status:" of a site that did
+// not answer.
+void ClientStartupTest::getUrlTextStoppedGivesNoPage()
+{
+    const ScriptedServer server(ScriptedServer::silence());
+    const testsupport::TestWatch watch(100);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(GetUrlText(server.host() + QStringLiteral("/klipora/navigate.asp")), QString());
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(watch.begins, 1);
+    QCOMPARE(watch.ends, 1);
 }
 
 void ClientStartupTest::connectionStringForFolder()

@@ -42,6 +42,7 @@ void TrickleServer::run()
                 head->append(socket->readAll());
                 if (!head->contains("\r\n\r\n"))
                     return;
+                ++m_requests;
                 socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(bytes.size()) + "\r\n\r\n");
                 auto *timer = new QTimer(socket);
                 auto sent = std::make_shared<qsizetype>(0);

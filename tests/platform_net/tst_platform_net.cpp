@@ -6,6 +6,7 @@
 #include "tests/support/loopbackslack.h"
 #include "tests/support/scriptedserver.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/testwatch.h"
 #include "trickleserver.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <csignal>
 #include <stdexcept>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -28,6 +30,7 @@ using platform::net::urlFromText;
 using testsupport::closedPort;
 using testsupport::readFile;
 using testsupport::ScriptedServer;
+using testsupport::TestWatch;
 using testsupport::writeFile;
 
 // A bound far above every body served here, for the transfers that are not about their bound.
@@ -112,6 +115,11 @@ private slots:
     void downloadRefusesBadTargets();
     void downloadLargeBody();
     void downloadsShareOneConnection();
+    void watchStopsTransfer_data();
+    void watchStopsTransfer();
+    void watchGoesOnWithoutStop();
+    void watchServesOnlyItsThread();
+    void watchIsNotAskedFromInsideItself();
     void downloadedFileTakesTheUsualMode_data();
     void downloadedFileTakesTheUsualMode();
     void boundHoldsForEveryFraming_data();
@@ -414,6 +422,97 @@ void TestPlatformNet::downloadWholeTimeout()
     QVERIFY2(clock.elapsed() < 4000, "the time-out of the whole transfer was not applied");
     QCOMPARE(readFile(target), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"youtube.xml"});
+}
+
+void TestPlatformNet::watchStopsTransfer_data()
+{
+    QTest::addColumn<bool>("download"); // else a fetch
+    QTest::newRow("download") << true;
+    QTest::newRow("fetch") << false;
+}
+
+// A transfer that would take twenty seconds ends within a frame or two of its watch's stop, told apart from a
+// failure; the file it was to replace stays as it was. The same runs again with every transfer on the worker.
+void TestPlatformNet::watchStopsTransfer()
+{
+    QFETCH(bool, download);
+    const TrickleServer trickle(2000, 10);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("youtube.xml");
+    QVERIFY(writeFile(target, "old"));
+    TestWatch watch(150);
+    QElapsedTimer clock;
+    clock.start();
+    if (download) {
+        QCOMPARE(HttpFileDownloader().download(trickle.base() + "/slow", target, AnyBody),
+                 platform::net::FileDownloader::Result::Stopped);
+    } else {
+        const auto result = fetch(QUrl(trickle.base() + "/slow"));
+        QVERIFY(result.stopped);
+        QVERIFY(!result.errorText.isEmpty());
+    }
+    const qint64 afterStop = watch.stopSaid.elapsed();
+    qInfo("ended %lld ms after the stop, %lld ms after the start", afterStop, clock.elapsed());
+    QVERIFY2(afterStop < 1000, qPrintable(QString::number(afterStop)));
+    QCOMPARE(watch.begins, 1);
+    QCOMPARE(watch.ends, 1);
+    // Asked about once a frame: over 150 ms, far more often than once, and never twice within a frame.
+    QVERIFY2(watch.asks.size() >= 4, qPrintable(QString::number(watch.asks.size())));
+    for (qsizetype i = 1; i < watch.asks.size(); ++i)
+        QVERIFY(watch.asks[i] - watch.asks[i - 1] >= platform::core::BlockingWait::frameMs - 1);
+    QCOMPARE(readFile(target), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"youtube.xml"});
+    // The layer goes on as usual afterwards.
+    QCOMPARE(fetch(QUrl(server->base() + "/ok")).body, QByteArray("hello"));
+}
+
+// A watch that never says stop leaves the transfer as it was, and hears of its wait once.
+void TestPlatformNet::watchGoesOnWithoutStop()
+{
+    const TrickleServer trickle(20, 10);
+    QTemporaryDir dir;
+    TestWatch watch(-1);
+    QVERIFY(HttpFileDownloader().downloadToFile(trickle.base() + "/slow", dir.filePath("f"), AnyBody));
+    QCOMPARE(readFile(dir.filePath("f")), TrickleServer::body(20));
+    QCOMPARE(watch.begins, 1);
+    QCOMPARE(watch.ends, 1);
+    QVERIFY(!watch.asks.isEmpty());
+}
+
+// The watch belongs to the thread that installed it: a transfer on another thread never asks it.
+void TestPlatformNet::watchServesOnlyItsThread()
+{
+    const TrickleServer trickle(20, 10);
+    TestWatch watch(0);
+    platform::net::FetchResult result;
+    std::thread other([&] { result = fetch(QUrl(trickle.base() + "/slow")); });
+    other.join();
+    QVERIFY(!result.stopped);
+    QCOMPARE(result.body, TrickleServer::body(20));
+    QVERIFY(watch.asks.isEmpty());
+}
+
+// A transfer that the watch's own work starts is not watched: it runs to its end, and the watch is not asked
+// from inside itself.
+void TestPlatformNet::watchIsNotAskedFromInsideItself()
+{
+    const TrickleServer trickle(2000, 10);
+    TestWatch watch(100);
+    const TrickleServer inner(20, 10);
+    int depth = 0;
+    int deepest = 0;
+    QList<QByteArray> innerBodies;
+    watch.onAsk = [&] {
+        deepest = std::max(deepest, ++depth);
+        if (innerBodies.isEmpty())
+            innerBodies.append(fetch(QUrl(inner.base() + "/slow")).body);
+        --depth;
+    };
+    QVERIFY(fetch(QUrl(trickle.base() + "/slow")).stopped);
+    QCOMPARE(innerBodies, QList<QByteArray>{TrickleServer::body(20)});
+    QCOMPARE(deepest, 1);
+    QCOMPARE(watch.begins, 1);
+    QCOMPARE(watch.ends, 1);
 }
 
 void TestPlatformNet::downloadRefusesBadTargets_data()

@@ -313,6 +313,10 @@ void StandinTransport::faults_data()
     QTest::newRow("slow feed") << "slow:200@/rss/global/top_rated.rss" << true
                                << QByteArray("/rss/global/top_rated.rss") << 200 << Expect::Same << qint64(0) << ""
                                << 200;
+    // About sixty bytes, ten milliseconds apart.
+    QTest::newRow("trickled start-up page") << "trickle:10@/klipora/navigate.asp" << false
+                                            << QByteArray("/klipora/navigate.asp") << 200 << Expect::Same << qint64(0)
+                                            << "" << 500;
     QTest::newRow("malformed XML") << "malformed@/api2_rest" << false << list << 200 << Expect::Malformed
                                    << qint64(0) << "" << 0;
     QTest::newRow("malformed feed") << "malformed@/rss/global/recently_added.rss" << true

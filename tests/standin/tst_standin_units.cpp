@@ -45,6 +45,8 @@ private slots:
     void tagSearch();
     void faultRules_data();
     void faultRules();
+    void faultPauses_data();
+    void faultPauses();
     void requestHeadEndingInPieces_data();
     void requestHeadEndingInPieces();
     void queryStrings_data();
@@ -139,6 +141,10 @@ void StandinUnits::faultRules_data()
     QTest::newRow("slow") << "slow:200@/rss/global/top_rated.rss" << true << FaultKind::SlowBody
                           << "/rss/global/top_rated.rss" << 0 << "/rss/global/top_rated.rss"
                           << "/rss/global/top_viewed.rss";
+    QTest::newRow("trickle") << "trickle:250@/thumb/*" << true << FaultKind::TrickleBody << "/thumb/*" << 0
+                             << "/thumb/abc.jpg" << "/api2_rest";
+    QTest::newRow("trickle, counted, a byte a second") << "1*trickle@/api2_rest" << true << FaultKind::TrickleBody
+                                                       << "/api2_rest" << 1 << "/api2_rest?page=1" << "/rss/x";
     QTest::newRow("deep, levels given") << "deep:300@/api2_rest" << true << FaultKind::DeepNesting << "/api2_rest"
                                         << 0 << "/api2_rest?page=1" << "/api2_rest2";
     QTest::newRow("deep, counted") << "3*deep@/rss/*" << true << FaultKind::DeepNesting << "/rss/*" << 3
@@ -158,6 +164,9 @@ void StandinUnits::faultRules_data()
     QTest::newRow("status out of range") << "status:99@/x" << false << FaultKind::Status << "" << 0 << "" << "";
     QTest::newRow("status without code") << "status@/x" << false << FaultKind::Status << "" << 0 << "" << "";
     QTest::newRow("slow beyond the bound") << "slow:60000@/x" << false << FaultKind::Status << "" << 0 << "" << "";
+    QTest::newRow("trickle without a pause") << "trickle:0@/x" << false << FaultKind::Status << "" << 0 << "" << "";
+    QTest::newRow("trickle beyond the bound") << "trickle:30001@/x" << false << FaultKind::Status << "" << 0 << ""
+                                              << "";
     QTest::newRow("unknown kind") << "explode@/x" << false << FaultKind::Status << "" << 0 << "" << "";
     QTest::newRow("argument where none fits") << "close:1@/x" << false << FaultKind::Status << "" << 0 << "" << "";
     QTest::newRow("zero count") << "0*close@/x" << false << FaultKind::Status << "" << 0 << "" << "";
@@ -187,6 +196,27 @@ void StandinUnits::faultRules()
     };
     QVERIFY(matches(matching));
     QVERIFY(!matches(notMatching));
+}
+
+void StandinUnits::faultPauses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("delayMs");
+
+    QTest::newRow("slow, given") << "slow:200@/x" << 200;
+    QTest::newRow("slow, default") << "slow@/x" << 1000;
+    QTest::newRow("trickle, given") << "trickle:250@/x" << 250;
+    QTest::newRow("trickle, default: a byte a second") << "trickle@/x" << 1000;
+    QTest::newRow("trickle, the bound") << "trickle:30000@/x" << 30000;
+}
+
+void StandinUnits::faultPauses()
+{
+    QFETCH(QString, text);
+    QFETCH(int, delayMs);
+    const std::optional<FaultRule> rule = FaultRule::parse(text);
+    QVERIFY(rule);
+    QCOMPARE(rule->delayMs, delayMs);
 }
 
 void StandinUnits::requestHeadEndingInPieces_data()
