@@ -642,6 +642,11 @@ void TestListView::paintFailureIsReportedAfterThePaint()
     f.paint();
     QVERIFY(f.drawn.size() > 3);   // one failing item does not stop the others
     QCOMPARE(failures.size(), 0);
+    // Not from the message processing of a blocking transfer's wait, which runs no timers: its handler shows a
+    // message, and a wait runs no handler of the program.
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers);
+    QCOMPARE(failures.size(), 0);
     QCoreApplication::processEvents();
     QCOMPARE(failures.size(), 1);
     QCOMPARE(failures.at(0).at(0).toString(), message);

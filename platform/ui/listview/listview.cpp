@@ -142,6 +142,10 @@ ListView::ListView(QWidget *parent)
       m_selection(new QItemSelectionModel(m_model, this)),
       m_stack(new QStackedWidget(this))
 {
+    m_failureReport.setSingleShot(true);
+    m_failureReport.setInterval(0);
+    connect(&m_failureReport, &QTimer::timeout, this, [this] { emit thumbnailDrawFailed(m_failure); });
+
     auto *listView = new StyleListView(m_stack);
     auto *reportView = new ReportView(m_stack);
     m_listView = listView;
@@ -568,16 +572,10 @@ bool ListView::drawPicture(int item, QPainter &painter, const QRect &rect)
 void ListView::reportDrawFailure(const QString &message)
 {
     // One paint may fail for many items; the window hears of the first, once the paint is over.
-    if (m_failurePending)
+    if (m_failureReport.isActive())
         return;
-    m_failurePending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this, message] {
-            m_failurePending = false;
-            emit thumbnailDrawFailed(message);
-        },
-        Qt::QueuedConnection);
+    m_failure = message;
+    m_failureReport.start();
 }
 
 } // namespace platform::ui::listview

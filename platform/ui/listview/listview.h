@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -116,7 +117,9 @@ signals:
     // Space, typing the start of a caption), by another mouse button, or by a drag that ended on it. What the
     // program selects, adds or clears raises nothing.
     void selectedByUser(int item);
-    // Queued: delivered from the event loop after the paint in which the failure happened.
+    // Delivered by a zero timer of the event loop after the paint in which the failure happened: never inside a
+    // wait that runs no timers (a blocking transfer's, which repaints the window), so that the handler, which
+    // shows a message, runs after it.
     void thumbnailDrawFailed(const QString &message);
 
 protected:
@@ -161,7 +164,8 @@ private:
     ListStyle m_style = ListStyle::Thumbnail;
     int m_updateDepth = 0;
     Changes m_changes;
-    bool m_failurePending = false;
+    QTimer m_failureReport;   // pending while a failure waits to be told
+    QString m_failure;        // the first failure of the paint
     UserInput m_input;
 };
 
