@@ -2,12 +2,9 @@
 
 #include "client/list/vekle.h"
 #include "platform/ui/barbutton.h"
+#include "platform/ui/framepacer.h"
 #include "platform/ui/listview/listview.h"
 #include "platform/ui/progressitem.h"
-
-#include <QCoreApplication>
-#include <QEvent>
-#include <QWidget>
 
 namespace client::list {
 
@@ -47,12 +44,19 @@ void ResultListFillTarget::setListEnabled(bool enabled)
     m_list.setEnabled(enabled);
 }
 
-void ResultListFillTarget::paintNow()
+void ResultListFillTarget::fillBegins()
 {
-    // The bars place a shown or hidden item on a posted layout request. Sending only those requests, and then
-    // painting, shows the swap where it belongs without handing the user's clicks and keys to anyone.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    m_window.repaint();
+    m_pacer.hold();
+}
+
+void ResultListFillTarget::fillEnds()
+{
+    m_pacer.release();
+}
+
+void ResultListFillTarget::paintBeforeTransfer()
+{
+    m_pacer.paintBeforeWait();
 }
 
 } // namespace client::list

@@ -22,8 +22,19 @@ bool isWebAddress(const QString &address)
 
 } // namespace
 
+ListFill::PacedFrames::PacedFrames(FillTarget &target) : m_target(target)
+{
+    m_target.fillBegins();
+}
+
+ListFill::PacedFrames::~PacedFrames()
+{
+    m_target.fillEnds();
+}
+
 ListFill::ListFill(const FillContext &context, int listMode, Buttons buttons, Source source)
-    : m_context(context), m_ticket(context.requests.start()), m_buttons(buttons), m_source(source)
+    : m_context(context), m_pacedFrames(context.target), m_ticket(context.requests.start()), m_buttons(buttons),
+      m_source(source)
 {
     m_context.listMode = listMode;
     if (m_source == Source::Service)
@@ -36,7 +47,8 @@ ListFill::ListFill(const FillContext &context, int listMode, Buttons buttons, So
 }
 
 ListFill::ListFill(const FillContext &context, OutsideResultList)
-    : m_context(context), m_ticket(context.requests.start()), m_buttons(Buttons::Keep), m_source(Source::Service)
+    : m_context(context), m_pacedFrames(context.target), m_ticket(context.requests.start()),
+      m_buttons(Buttons::Keep), m_source(Source::Service)
 {
     m_context.stopFlag = false;
 }
@@ -84,7 +96,7 @@ void ListFill::addStoredVideo(const Video &video, quint64 rowTie) const
 
 void ListFill::showBeforeTransfer() const
 {
-    target().paintNow();
+    target().paintBeforeTransfer();
 }
 
 } // namespace client::service

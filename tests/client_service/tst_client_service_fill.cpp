@@ -44,7 +44,9 @@ public:
     void setProgressPosition(int position) override { log.append("position " + QString::number(position)); }
     void showRunning(bool running) override { log.append(running ? "running" : "idle"); }
     void setListEnabled(bool enabled) override { log.append(enabled ? "enabled" : "disabled"); }
-    void paintNow() override { log.append("paint"); }
+    void fillBegins() override { log.append("begin"); }
+    void fillEnds() override { log.append("end"); }
+    void paintBeforeTransfer() override { log.append("paint"); }
 };
 
 // The state that the window shares with its fills, without a window.
@@ -118,16 +120,17 @@ void TestFill::startAndEnd()
         const service::ListFill fill(road.context, 0);
         QCOMPARE(road.listMode, 0);
         QVERIFY(!road.stopFlag);
-        QCOMPARE(road.target.log, (QStringList{"clear", "running"}));
+        QCOMPARE(road.target.log, (QStringList{"begin", "clear", "running"}));
     }
-    QCOMPARE(road.target.log.last(), QStringLiteral("idle"));
+    // The window is held to a paint a frame for the whole fill: its end, painted at once, comes after all else.
+    QCOMPARE(road.target.log.mid(road.target.log.size() - 2), (QStringList{"idle", "end"}));
 
     road.target.log.clear();
     {
         const service::ListFill stored(road.context, 1, service::ListFill::Buttons::Keep);
         QCOMPARE(road.listMode, 1);
     }
-    QCOMPARE(road.target.log, QStringList{"clear"});
+    QCOMPARE(road.target.log, (QStringList{"begin", "clear", "end"}));
 }
 
 void TestFill::numbersAndThumbnailsAcrossPages()
@@ -151,9 +154,9 @@ void TestFill::numbersAndThumbnailsAcrossPages()
     QCOMPARE(testsupport::readFile(road.thumbnail(130)), QByteArray("old 130")); // beyond this fill
     QVERIFY(road.stopFlag); // the total was reached
     // Each page's transfer comes after what the user must see of it has been painted.
-    QCOMPARE(road.target.log.mid(0, 3), (QStringList{"clear", "running", "paint"}));
+    QCOMPARE(road.target.log.mid(0, 4), (QStringList{"begin", "clear", "running", "paint"}));
     QCOMPARE(road.target.log.count("paint"), 3);
-    QCOMPARE(road.target.log.last(), QStringLiteral("idle"));
+    QCOMPARE(road.target.log.mid(road.target.log.size() - 2), (QStringList{"idle", "end"}));
     QVERIFY(road.target.log.contains("caption 120/119 Video"));
     QVERIFY(road.target.log.contains("position 120"));
     QVERIFY(!QFile::exists(road.appPath + "youtube.xml"));
@@ -269,7 +272,8 @@ void TestFill::noVideoFound()
 
     QCOMPARE(road.pages().size(), 2);
     QCOMPARE(road.target.items.size(), 50); // the first page's videos stay
-    QCOMPARE(road.target.log.mid(road.target.log.size() - 2), (QStringList{"caption No Video Found", "idle"}));
+    QCOMPARE(road.target.log.mid(road.target.log.size() - 3),
+             (QStringList{"caption No Video Found", "idle", "end"}));
     QVERIFY(!road.stopFlag);
 }
 
@@ -285,7 +289,7 @@ void TestFill::failureEndsTheFill()
         QCOMPARE(failure.message(), QStringLiteral("Internet Connection Problem!"));
     }
     QCOMPARE(road.target.items.size(), 100);
-    QCOMPARE(road.target.log.last(), QStringLiteral("idle"));
+    QCOMPARE(road.target.log.mid(road.target.log.size() - 2), (QStringList{"idle", "end"}));
     QVERIFY(!QFile::exists(road.appPath + "youtube.xml"));
 }
 
@@ -319,7 +323,9 @@ void TestFill::supersededFillEndsQuietly()
 
     const qsizetype overtaken = road.target.log.indexOf("newer ended");
     QVERIFY(overtaken > 0);
-    QCOMPARE(road.target.log.mid(overtaken + 1), QStringList{"idle"});
+    // The newer fill is held and ends within the older one's hold, each end painted at once.
+    QCOMPARE(road.target.log.mid(overtaken - 1), (QStringList{"end", "newer ended", "idle", "end"}));
+    QCOMPARE(road.target.log.count("begin"), 2);
     QCOMPARE(road.target.items.last(), QStringLiteral("stored:"));   // the newer fill's list stays as it left it
     QCOMPARE(road.pages(), QStringList{pagedUrl(Url, 1)});
     QCOMPARE(road.listMode, 1);
@@ -358,7 +364,7 @@ void TestFill::storedFill()
         QVERIFY(fails);
     }
     const QStringList walked = fails ? QStringList{"add  tie 41"} : QStringList{"add  tie 41", "add  tie 42"};
-    QCOMPARE(road.target.log, (QStringList{"clear", "disabled"} + walked + QStringList{"enabled"}));
+    QCOMPARE(road.target.log, (QStringList{"begin", "clear", "disabled"} + walked + QStringList{"enabled", "end"}));
     QCOMPARE(road.listMode, 2);
     QCOMPARE(road.stopFlag, stopFlag);
 }
