@@ -1,6 +1,7 @@
 #include "platform/ui/progressitem.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -13,6 +14,11 @@ namespace platform::ui {
 // layout at every change of its text, and that goes up through the bar to the whole window; one of fixed size
 // asks nothing, so a new text of the same width (a count that goes up by one, say) is only painted. When the
 // width does change the label takes its new size at once, and only then are the layouts above it redone.
+//
+// The label's own size hint lays its text out three times over; a fill that counts its videos in the caption
+// changes it at every video. A count that goes up changes only digits, so a text that differs from the one the
+// label was fitted to in nothing but digits, and runs as far (one shaping of it), is a line of the same glyphs'
+// font, as long and as high: its hint is the same, and it is not asked for.
 class ProgressItem::Caption final : public QLabel
 {
 public:
@@ -25,7 +31,8 @@ public:
     void setCaption(const QString &caption)
     {
         setText(caption);
-        fit();
+        if (!onlyDigitsChanged(caption) || QFontMetricsF(font()).horizontalAdvance(caption) != m_fittedAdvance)
+            fit();
     }
 
 protected:
@@ -37,12 +44,30 @@ protected:
     }
 
 private:
+    static bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+    bool onlyDigitsChanged(const QString &caption) const
+    {
+        if (caption.size() != m_fitted.size())
+            return false;
+        for (qsizetype i = 0; i < caption.size(); ++i) {
+            if (caption[i] != m_fitted[i] && !(isDigit(caption[i]) && isDigit(m_fitted[i])))
+                return false;
+        }
+        return true;
+    }
+
     void fit()
     {
         const QSize hint = sizeHint();
         if (minimumSize() != hint || maximumSize() != hint)
             setFixedSize(hint);
+        m_fitted = text();
+        m_fittedAdvance = QFontMetricsF(font()).horizontalAdvance(m_fitted);
     }
+
+    QString m_fitted;            // the text the label's size was last taken from
+    qreal m_fittedAdvance = 0;   // how far it runs
 };
 
 ProgressItem::ProgressItem(QWidget *parent)

@@ -461,6 +461,8 @@ void PlatformUiTest::progressCaptionIsShownWhole_data()
     QTest::newRow("shrinking") << QStringList{"1000/999 Video", "Finded", "x"};
     QTest::newRow("long") << QStringList{"Searching for every video with a long title", "7/8 Video"};
     QTest::newRow("empty and back") << QStringList{"", "Finded"};
+    // Where a font's digits are not all as wide, another count of as many digits runs further.
+    QTest::newRow("digits only") << QStringList{"10/999 Video", "11/999 Video", "48/999 Video", "11/111 Video"};
 }
 
 void PlatformUiTest::progressCaptionIsShownWhole()
