@@ -115,7 +115,7 @@ void ListItemModel::setCache(int item, std::optional<QByteArray> block)
     it.picture.reset();
 }
 
-void ListItemModel::setCachePicture(int item, const QPixmap &picture)
+void ListItemModel::setCachePicture(int item, const QImage &picture)
 {
     ListItem &it = at(item);
     // A picture stands for a block: with no block there is nothing it could have been read from.

@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QColor>
-#include <QPixmap>
+#include <QImage>
 #include <QStringList>
 
 #include <optional>
@@ -17,7 +17,7 @@ struct ListItem
     QStringList captions;              // caption slots; slot 0 is the item's caption
     int imageIndex = -1;               // into the small-image list; -1 shows none
     std::optional<QByteArray> cache;   // the item's thumbnail cache block, once built
-    std::optional<QPixmap> picture;    // read from the cache block once; a null pixmap when it holds none
+    std::optional<QImage> picture;     // read from the cache block once; a null image when it holds none
     std::optional<quint64> rowTie;     // names the database row the item was listed from
     bool bold = false;
     QColor borderColor;                // invalid: no border
@@ -60,7 +60,7 @@ public:
     // Parts no view shows by itself. Setting them never asks for a repaint, so a thumbnail
     // handler may build the cache from inside a paint.
     void setCache(int item, std::optional<QByteArray> block);   // drops the picture read from the old block
-    void setCachePicture(int item, const QPixmap &picture);
+    void setCachePicture(int item, const QImage &picture);
     void setRowTie(int item, std::optional<quint64> row);
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -346,12 +346,12 @@ void ListView::setCache(int item, const QByteArray &block)
     m_model->setCache(item, block);
 }
 
-std::optional<QPixmap> ListView::cachePicture(int item) const
+std::optional<QImage> ListView::cachePicture(int item) const
 {
     return m_model->item(item).picture;
 }
 
-void ListView::setCachePicture(int item, const QPixmap &picture)
+void ListView::setCachePicture(int item, const QImage &picture)
 {
     m_model->setCachePicture(item, picture);
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QRegion>
@@ -79,9 +80,10 @@ public:
     // A new block drops the picture read from the one before.
     void setCache(int item, const QByteArray &block);
     // The picture that the reader of an item's cache block made of it, kept beside the block so that
-    // later paints need not read the block again. None until one is set for the current block.
-    std::optional<QPixmap> cachePicture(int item) const;
-    void setCachePicture(int item, const QPixmap &picture);
+    // later paints need not read the block again (it may share the block's memory rather than copy it).
+    // None until one is set for the current block.
+    std::optional<QImage> cachePicture(int item) const;
+    void setCachePicture(int item, const QImage &picture);
     std::optional<quint64> rowTie(int item) const;
     // An opaque number naming the row an item was listed from (a dataset bookmark, say).
     void setRowTie(int item, quint64 row);
