@@ -78,15 +78,29 @@ void ListFill::processMessages() const
 void ListFill::addServiceVideo(Video &video)
 {
     video.No = QString::number(m_found);
-    // An older file of this number belongs to another video: it must never show beside this one, whether or
-    // not the new picture arrives.
-    const QString thumbnail = thumbnailFileName(m_context.appPath, video.No);
-    QFile::remove(thumbnail);
-    if (m_context.searchThumbs && isWebAddress(video.thumbnail_url))
-        DownloadToFile(video.thumbnail_url, thumbnail, maxThumbnailBytes);
+    renewThumbnail(video.thumbnail_url, thumbnailFileName(m_context.appPath, video.No));
     target().addVideo(video);
     ++m_found;
     target().setProgressPosition(m_found);
+}
+
+void ListFill::renewThumbnail(const QString &url, const QString &fileName) const
+{
+    // An older file of this number belongs to another video: it must never show beside this one. A download
+    // puts the new picture in its place in one step; whatever else happens (no download, a failed one, a stop)
+    // the old one goes.
+    struct Renewal
+    {
+        const QString &fileName;
+        bool replaced = false;
+        ~Renewal()
+        {
+            if (!replaced)
+                QFile::remove(fileName);
+        }
+    } renewal{fileName};
+    if (m_context.searchThumbs && isWebAddress(url))
+        renewal.replaced = DownloadToFile(url, fileName, maxThumbnailBytes);
 }
 
 void ListFill::addStoredVideo(const Video &video, quint64 rowTie) const

@@ -88,6 +88,10 @@ private:
         FillTarget &m_target;
     };
 
+    // A video's thumbnail file, renewed from url when thumbnails are on; any older file of the number is gone
+    // unless the new picture replaced it.
+    void renewThumbnail(const QString &url, const QString &fileName) const;
+
     const FillContext &m_context;
     const PacedFrames m_pacedFrames;
     const RequestSequence::Ticket m_ticket;

@@ -89,7 +89,31 @@ struct Road
     }
 };
 
+// Answers every thumbnail with one result, noting what the target file held when it was asked.
+class OneResultDownloader final : public platform::net::FileDownloader
+{
+public:
+    explicit OneResultDownloader(Result result) : m_result(result) {}
+    bool downloadToFile(const QString &url, const QString &fileName, qint64 maxBytes) override
+    {
+        return download(url, fileName, maxBytes) == Result::Done;
+    }
+    Result download(const QString &, const QString &fileName, qint64) override
+    {
+        heldWhenAsked = QFile::exists(fileName) ? testsupport::readFile(fileName) : QByteArray("<none>");
+        if (m_result == Result::Done && !testsupport::writeFile(fileName, "new picture"))
+            return Result::Failed;
+        return m_result;
+    }
+    QByteArray heldWhenAsked = "<not asked>";
+
+private:
+    const Result m_result;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(platform::net::FileDownloader::Result)
 
 // The road every fill of the result list takes, run without a window against a target that logs.
 class TestFill : public QObject
@@ -111,6 +135,8 @@ private slots:
     void supersededFillEndsQuietly();
     void storedFill_data();
     void storedFill();
+    void thumbnailRenewal_data();
+    void thumbnailRenewal();
 };
 
 void TestFill::startAndEnd()
@@ -367,6 +393,60 @@ void TestFill::storedFill()
     QCOMPARE(road.target.log, (QStringList{"begin", "clear", "disabled"} + walked + QStringList{"enabled", "end"}));
     QCOMPARE(road.listMode, 2);
     QCOMPARE(road.stopFlag, stopFlag);
+}
+
+void TestFill::thumbnailRenewal_data()
+{
+    using Result = platform::net::FileDownloader::Result;
+    QTest::addColumn<bool>("searchThumbs");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<Result>("result");
+    QTest::addColumn<QByteArray>("heldWhenAsked");
+    QTest::addColumn<QByteArray>("left"); // the file afterwards, "<none>" for none
+
+    const QString web = ThumbBase + "a.jpg";
+    QTest::newRow("the picture arrives") << true << web << Result::Done << QByteArray("old") << QByteArray("new picture");
+    QTest::newRow("the download fails") << true << web << Result::Failed << QByteArray("old") << QByteArray("<none>");
+    QTest::newRow("the user stops it") << true << web << Result::Stopped << QByteArray("old") << QByteArray("<none>");
+    QTest::newRow("thumbnails off") << false << web << Result::Done << QByteArray("<not asked>")
+                                    << QByteArray("<none>");
+    QTest::newRow("no web address") << true << "file:///etc/hostname" << Result::Done << QByteArray("<not asked>")
+                                    << QByteArray("<none>");
+}
+
+// The thumbnail file of a number never holds another video's picture once the fill has come to that number: the
+// download puts the new picture in the old one's place in one step (the old file stays until then, so nothing is
+// removed that the download replaces), and in every other case the old one goes.
+void TestFill::thumbnailRenewal()
+{
+    using Result = platform::net::FileDownloader::Result;
+    QFETCH(bool, searchThumbs);
+    QFETCH(QString, address);
+    QFETCH(Result, result);
+    QFETCH(QByteArray, heldWhenAsked);
+    QFETCH(QByteArray, left);
+
+    Road road;
+    road.searchThumbs = searchThumbs;
+    OneResultDownloader downloader(result);
+    const service::ScopedFileDownloader installed(downloader);
+    QVERIFY(testsupport::writeFile(road.thumbnail(0), "old"));
+    Video video;
+    video.id = "a";
+    video.thumbnail_url = address;
+    bool stopped = false;
+    {
+        service::ListFill fill(road.context, 0);
+        try {
+            fill.addServiceVideo(video);
+        } catch (const TransferStopped &) {
+            stopped = true;
+        }
+    }
+
+    QCOMPARE(stopped, result == Result::Stopped && heldWhenAsked != "<not asked>");
+    QCOMPARE(downloader.heldWhenAsked, heldWhenAsked);
+    QCOMPARE(QFile::exists(road.thumbnail(0)) ? testsupport::readFile(road.thumbnail(0)) : QByteArray("<none>"), left);
 }
 
 QTEST_GUILESS_MAIN(TestFill)
