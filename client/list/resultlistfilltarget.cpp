@@ -44,13 +44,22 @@ void ResultListFillTarget::setListEnabled(bool enabled)
     m_list.setEnabled(enabled);
 }
 
+void ResultListFillTarget::connectFrames()
+{
+    // The caption changes at every video; while a fill runs it takes the size of its text once a frame.
+    QObject::connect(&m_pacer, &platform::ui::FramePacer::framePainting, &m_progress,
+                     &platform::ui::ProgressItem::fitCaption);
+}
+
 void ResultListFillTarget::fillBegins()
 {
     m_pacer.hold();
+    m_progress.holdCaptionSize();
 }
 
 void ResultListFillTarget::fillEnds()
 {
+    m_progress.releaseCaptionSize();
     m_pacer.release();
 }
 

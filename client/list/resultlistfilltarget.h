@@ -23,6 +23,7 @@ public:
                          platform::ui::BarButton &stop)
         : m_pacer(pacer), m_list(list), m_progress(progress), m_search(search), m_stop(stop)
     {
+        connectFrames();
     }
 
     void clearList() override;
@@ -37,6 +38,8 @@ public:
     void paintBeforeTransfer() override;
 
 private:
+    void connectFrames();
+
     platform::ui::FramePacer &m_pacer;
     platform::ui::listview::ListView &m_list;
     platform::ui::ProgressItem &m_progress;

@@ -74,8 +74,16 @@ bool FramePacer::eventFilter(QObject *watched, QEvent *event)
     // repaint(); an exposure paints without it.
     if (event->type() != QEvent::UpdateRequest || watched != m_window)
         return false;
-    if (m_painting || m_waiting || m_holds == 0 || frameDue()) {
+    // The frame's own work asking for a paint: the paint it prepares for follows at once.
+    if (m_preparing)
+        return true;
+    if (m_painting || m_holds == 0) {
         painted();
+        return false;
+    }
+    if (m_waiting || frameDue()) {
+        painted();
+        prepareFrame();
         return false;
     }
     // What it would have painted stays marked, and no further request comes while it does: the frame's end asks.
@@ -103,13 +111,20 @@ void FramePacer::painted()
     m_frameEnd.stop();
 }
 
+void FramePacer::prepareFrame()
+{
+    const QScopedValueRollback preparing(m_preparing, true);
+    emit framePainting();
+    // The bars place a shown or hidden item on a posted layout request: sending only those, and then painting,
+    // shows the item where it belongs without handing the user's clicks and keys to anyone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 void FramePacer::paintWaiting()
 {
     if (!m_window)
         return;
-    // The bars place a shown or hidden item on a posted layout request: sending only those, and then painting,
-    // shows the item where it belongs without handing the user's clicks and keys to anyone.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    prepareFrame();
     const QScopedValueRollback painting(m_painting, true);
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(m_window, &request);

@@ -29,9 +29,15 @@ namespace platform::ui {
 // when the wait begins, which then paints at once what it kept back and lets the wait's own paints through,
 // counting them as the window's frames.
 //
+// Before each paint that it lets through while held, and before each paint of its own, it tells framePainting():
+// widgets whose every change costs more than a paint (a caption fitted to its text, say) keep that work for the
+// frame while the pacer is held, and do it there. The layouts that work asks for are done before the paint.
+//
 // Frames are counted on the frame clock (platform/ui/frameclock.h); a frame is as long as a blocking wait's.
 class FramePacer final : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit FramePacer(QWidget &window);
     ~FramePacer() override;
@@ -68,10 +74,15 @@ public:
     // The frame's length, the same as a blocking wait's.
     static int frameMs();
 
+signals:
+    // The window is about to be painted: what was kept for the frame is to be done now.
+    void framePainting();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void prepareFrame();
     bool frameDue() const;
     void startFrameEnd();
     void painted();
@@ -84,6 +95,7 @@ private:
     bool m_waiting = false;     // between waitBegins() and waitEnds()
     bool m_kept = false;        // a request to paint was kept back and waits for the frame's end
     bool m_painting = false;    // inside paintWaiting()'s own request
+    bool m_preparing = false;   // inside prepareFrame()
     qint64 m_paintedUs;         // when the window was last asked to paint, on the frame clock
 };
 

@@ -1,7 +1,6 @@
 #include "platform/ui/progressitem.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -15,10 +14,9 @@ namespace platform::ui {
 // asks nothing, so a new text of the same width (a count that goes up by one, say) is only painted. When the
 // width does change the label takes its new size at once, and only then are the layouts above it redone.
 //
-// The label's own size hint lays its text out three times over; a fill that counts its videos in the caption
-// changes it at every video. A count that goes up changes only digits, so a text that differs from the one the
-// label was fitted to in nothing but digits, and runs as far (one shaping of it), is a line of the same glyphs'
-// font, as long and as high: its hint is the same, and it is not asked for.
+// The label's size hint lays its text out three times over, and a fill changes the caption at every video: while
+// the size is held, a new text is only painted (the window's frames come far less often than the videos), and the
+// label is fitted to it when its holder says so, once a frame, before the window is painted.
 class ProgressItem::Caption final : public QLabel
 {
 public:
@@ -31,7 +29,21 @@ public:
     void setCaption(const QString &caption)
     {
         setText(caption);
-        if (!onlyDigitsChanged(caption) || QFontMetricsF(font()).horizontalAdvance(caption) != m_fittedAdvance)
+        if (m_sizeHolds > 0)
+            m_fitDue = true;
+        else
+            fit();
+    }
+
+    void holdSize() { ++m_sizeHolds; }
+    void releaseSize()
+    {
+        if (m_sizeHolds > 0 && --m_sizeHolds == 0)
+            fitDue();
+    }
+    void fitDue()
+    {
+        if (m_fitDue)
             fit();
     }
 
@@ -44,30 +56,16 @@ protected:
     }
 
 private:
-    static bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-    bool onlyDigitsChanged(const QString &caption) const
-    {
-        if (caption.size() != m_fitted.size())
-            return false;
-        for (qsizetype i = 0; i < caption.size(); ++i) {
-            if (caption[i] != m_fitted[i] && !(isDigit(caption[i]) && isDigit(m_fitted[i])))
-                return false;
-        }
-        return true;
-    }
-
     void fit()
     {
+        m_fitDue = false;
         const QSize hint = sizeHint();
         if (minimumSize() != hint || maximumSize() != hint)
             setFixedSize(hint);
-        m_fitted = text();
-        m_fittedAdvance = QFontMetricsF(font()).horizontalAdvance(m_fitted);
     }
 
-    QString m_fitted;            // the text the label's size was last taken from
-    qreal m_fittedAdvance = 0;   // how far it runs
+    int m_sizeHolds = 0;
+    bool m_fitDue = false;   // a text came while the size was held
 };
 
 ProgressItem::ProgressItem(QWidget *parent)
@@ -92,6 +90,21 @@ QString ProgressItem::caption() const
 void ProgressItem::setCaption(const QString &caption)
 {
     m_caption->setCaption(caption);
+}
+
+void ProgressItem::holdCaptionSize()
+{
+    m_caption->holdSize();
+}
+
+void ProgressItem::releaseCaptionSize()
+{
+    m_caption->releaseSize();
+}
+
+void ProgressItem::fitCaption()
+{
+    m_caption->fitDue();
 }
 
 void ProgressItem::setMax(int max)

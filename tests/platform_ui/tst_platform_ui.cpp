@@ -156,6 +156,7 @@ private slots:
     void progressCaptionOfSameWidthLeavesWindowLayoutAlone();
     void progressCaptionIsShownWhole_data();
     void progressCaptionIsShownWhole();
+    void progressCaptionSizeWaitsForTheFrameWhileHeld();
     void comboListChangesKeepTextAndRaiseNoChange();
     void comboListChangesLeaveTheEditLineAlone_data();
     void comboListChangesLeaveTheEditLineAlone();
@@ -461,8 +462,6 @@ void PlatformUiTest::progressCaptionIsShownWhole_data()
     QTest::newRow("shrinking") << QStringList{"1000/999 Video", "Finded", "x"};
     QTest::newRow("long") << QStringList{"Searching for every video with a long title", "7/8 Video"};
     QTest::newRow("empty and back") << QStringList{"", "Finded"};
-    // Where a font's digits are not all as wide, another count of as many digits runs further.
-    QTest::newRow("digits only") << QStringList{"10/999 Video", "11/999 Video", "48/999 Video", "11/111 Video"};
 }
 
 void PlatformUiTest::progressCaptionIsShownWhole()
@@ -496,6 +495,36 @@ void PlatformUiTest::progressCaptionIsShownWhole()
     fixture.window.setFont(larger);
     fixture.settle();
     shownWhole(captions.last());
+}
+
+// A fill sets the caption at every video and holds its size meanwhile: the text is shown at once, and the
+// caption takes its size when the frame asks for it, or when the last hold ends.
+void PlatformUiTest::progressCaptionSizeWaitsForTheFrameWhileHeld()
+{
+    ProgressWindow fixture;
+    const QLabel *label = fixture.caption();
+    const int before = label->width();
+    fixture.item->holdCaptionSize();
+    fixture.item->holdCaptionSize();
+    fixture.item->setCaption(QStringLiteral("1000/999 Video"));
+    fixture.settle();
+    QCOMPARE(label->text(), fixture.item->caption());
+    QCOMPARE(label->width(), before);
+    QVERIFY(label->width() < label->sizeHint().width());
+
+    fixture.item->fitCaption();
+    fixture.settle();
+    QCOMPARE(label->size(), label->sizeHint());
+
+    const int fitted = label->width();
+    fixture.item->setCaption(QStringLiteral("1000/999 Video, and wider still"));
+    fixture.item->releaseCaptionSize();
+    fixture.settle();
+    QCOMPARE(label->width(), fitted); // one hold is left
+    fixture.item->releaseCaptionSize();
+    fixture.settle();
+    QCOMPARE(label->size(), label->sizeHint());
+    QVERIFY(label->width() > fitted);
 }
 
 void PlatformUiTest::comboListChangesKeepTextAndRaiseNoChange()
