@@ -125,8 +125,13 @@ void ProgressItem::refresh()
     const int top = std::max(0, m_max);
     m_position = std::clamp(m_position, 0, top);
     // A bar whose range is empty would show a busy animation; an empty range here means nothing to show.
+    const int shown = m_bar->value();
     m_bar->setRange(0, std::max(1, top));
     m_bar->setValue(m_position);
+    // The bar paints itself again only when its value has moved by a whole chunk of its style: a fill that moves
+    // it by one at every video, and is painted once a frame, would end with the last few videos never shown.
+    if (m_bar->value() != shown)
+        m_bar->update();
 }
 
 } // namespace platform::ui
