@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 using namespace client;
@@ -363,7 +364,9 @@ void TestFavorites::favoritesListing()
 }
 
 // A listing processes no messages, so no step of it could be seen: the list is laid out and painted once, at
-// its end, and not once for every row, which would make a long list cost the square of its length.
+// its end, and not once for every row, which would make a long list cost the square of its length. Its end leaves
+// the window painted whole, the list enabled again included: what the window system was given is what the
+// window paints afresh.
 void TestFavorites::listingPaintsOnce()
 {
     QList<StoredRow> rows;
@@ -379,9 +382,12 @@ void TestFavorites::listingPaintsOnce()
     PaintCounter counter(*viewport, paints);
 
     w.dxBarButton26->click();
+    const QImage onScreen = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const int paintsAtTheEnd = paints;
 
     QCOMPARE(w.lv->count(), 40);
-    QCOMPARE(paints, 1);
+    QCOMPARE(paintsAtTheEnd, 1);
+    QCOMPARE(onScreen, w.grab().toImage().convertToFormat(QImage::Format_RGB32));
     QVERIFY(near(win.pictureColour(0), Qt::red));
 }
 

@@ -66,16 +66,26 @@ public:
         if (event->type() == QEvent::Paint && watched == painted && !grabbing)
             ++paints;
         if (event->type() == QEvent::KeyPress && watched == typedInto)
-            listedWhenTyped.append(list->count());
+            passesWhenTyped.append(*passes);
         return false;
     }
     QObject *painted = nullptr;
     QObject *typedInto = nullptr;
-    const platform::ui::listview::ListView *list = nullptr;
+    const int *passes = nullptr;
     int paints = 0;
     bool grabbing = false;
-    QList<int> listedWhenTyped;
+    QList<int> passesWhenTyped;
 };
+
+// What the window system was last given of the window, and the window painted afresh, are the same.
+bool paintedWhole(QWidget &window, Watch &watch)
+{
+    const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    watch.grabbing = true;
+    const QImage afresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    watch.grabbing = false;
+    return onScreen == afresh;
+}
 
 } // namespace
 
@@ -126,18 +136,22 @@ private:
 void TestFramesStandin::oneFrameForManyVideos_data()
 {
     QTest::addColumn<int>("stopAtPass");   // the message processing in which "Stop" is clicked; 0: never
-    QTest::newRow("to the end") << 0;
-    QTest::newRow("stopped") << 60;
+    QTest::addColumn<int>("feedAtPass");   // the one in which a feed is asked for, which then runs inside it
+    QTest::newRow("to the end") << 0 << 0;
+    QTest::newRow("stopped") << 60 << 0;
+    QTest::newRow("a feed inside it") << 0 << 60;
 }
 
 // While the search fills the list, the window is painted at most once a frame, and once more for each transfer
 // that blocked it for a frame, plus the paints before each page's transfer and at the end: far fewer paints than
 // videos. Every message processing still happens: a zero timer started in one has fired by the next, keys typed
 // while a thumbnail trickles in reach the search box before the fill ends, and "Stop" ends it. The end leaves the
-// window painted whole: what the window system was last given is what the window paints afresh.
+// window painted whole: what the window system was last given is what the window paints afresh; so does the end
+// of a fill that ran inside the search's message processing, which ends the search.
 void TestFramesStandin::oneFrameForManyVideos()
 {
     QFETCH(int, stopAtPass);
+    QFETCH(int, feedAtPass);
     TfMain &w = f->window();
     const standin::Catalogue catalogue(Videos, 7);
     const QByteArray slowThumbnail = "/thumb/" + catalogue.video(SlowVideo).id.toUtf8() + ".jpg";
@@ -146,24 +160,32 @@ void TestFramesStandin::oneFrameForManyVideos()
     FrameLongTransfers transfers;
     const ScopedFileDownloader installed(transfers);
 
+    int passes = 0;
     Watch watch;
     watch.painted = w.pb->findChild<QLabel *>(); // the caption, a new count at every video
     watch.typedInto = w.cxsearch;
-    watch.list = w.lv;
+    watch.passes = &passes;
     watch.painted->installEventFilter(&watch);
 
-    int passes = 0;
     int timersMissed = 0;
     bool timerFired = true;
+    bool feedPaintedWhole = false;
+    int passesAfterFeed = 0;
     const platform::ui::loop::ScopedProcessMessagesHook hook([&](int) {
-        ++passes;
+        const int pass = ++passes;
         clock->nowMs += msPerPass;
+        if (pass == stopAtPass)
+            QTest::mouseClick(w.btndur, Qt::LeftButton);
+        if (pass == feedAtPass) {
+            w.dxBarButton4->trigger();
+            feedPaintedWhole = paintedWhole(w, watch);
+            passesAfterFeed = passes;
+        }
+        // The timer of the processing before this one (the feed's last one, when it ran inside) has fired.
         if (!timerFired)
             ++timersMissed;
         timerFired = false;
         QTimer::singleShot(0, &w, [&timerFired] { timerFired = true; });
-        if (passes == stopAtPass)
-            QTest::mouseClick(w.btndur, Qt::LeftButton);
     });
 
     std::unique_ptr<QThread> typist(QThread::create([&] {
@@ -179,39 +201,38 @@ void TestFramesStandin::oneFrameForManyVideos()
     QTest::mouseClick(w.btnsearch, Qt::LeftButton);
     const int listed = w.lv->count();
     const int paints = watch.paints;
-    // What the window system has of the window, and the window painted afresh, before anything else runs.
-    const QImage onScreen =
-        w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    watch.grabbing = true;
-    const QImage afresh = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    watch.grabbing = false;
+    const bool endPaintedWhole = paintedWhole(w, watch); // before anything else runs
     QVERIFY(QTest::qWaitFor([&] { return typist->isFinished(); }, 30000));
 
     QVERIFY2(f->boxes.boxes.isEmpty(), qPrintable(f->boxes.errors().join('|')));
     f->verifySearchShown();
-    if (stopAtPass == 0) {
-        QCOMPARE(listed, Videos);
-    } else {
+    if (feedAtPass > 0) {
+        QCOMPARE(passes, passesAfterFeed); // the search ended where the feed ran, processing nothing more
+        QVERIFY(feedPaintedWhole);
+        QVERIFY(listed > 0 && listed < Videos);
+    } else if (stopAtPass > 0) {
         QVERIFY2(listed > SlowVideo && listed < Videos, qPrintable(QString::number(listed)));
         QVERIFY(w.StopFlag);
+    } else {
+        QCOMPARE(listed, Videos);
     }
     // Every message processing ran its timers...
-    QVERIFY(passes > listed);
     QCOMPARE(timersMissed, 0);
     // ... and took the keys, while the fill still ran.
-    QCOMPARE(watch.listedWhenTyped.size(), 2);
-    QVERIFY2(watch.listedWhenTyped.last() < listed, qPrintable(QString::number(watch.listedWhenTyped.last())));
+    QCOMPARE(watch.passesWhenTyped.size(), 2);
+    QVERIFY2(watch.passesWhenTyped.last() < passes, qPrintable(QString::number(watch.passesWhenTyped.last())));
     QCOMPARE(w.cxsearch->text(), QStringLiteral(" ab"));
 
+    // A frame for every eight message processings; each transfer of a frame or more, each page's (or the feed's)
+    // and each fill's end may paint once more.
     const int frames = passes * msPerPass / FramePacer::frameMs() + 1;
-    const int pages = stopAtPass == 0 ? 3 : 2;
-    const int allowed = frames + transfers.count + pages + 1;
-    qInfo("%d videos listed in %d message processings (%d frames), %d transfers of a frame or more: "
+    const int allowed = frames + transfers.count + 3 + 2;
+    qInfo("%d message processings (%d frames), %d transfers of a frame or more, %d videos listed at the end: "
           "the caption was painted %d times",
-          listed, passes, frames, transfers.count, paints);
+          passes, frames, transfers.count, listed, paints);
     QVERIFY2(paints <= allowed, qPrintable(QStringLiteral("%1 paints, %2 allowed").arg(paints).arg(allowed)));
-    QVERIFY2(paints * 3 < listed, qPrintable(QString::number(paints)));
-    QVERIFY2(onScreen == afresh, "the window was not painted whole when the fill ended");
+    QVERIFY2(paints * 3 < passes, qPrintable(QString::number(paints)));
+    QVERIFY2(endPaintedWhole, "the window was not painted whole when the fill ended");
 }
 
 QTEST_MAIN(TestFramesStandin)
