@@ -60,7 +60,6 @@ public:
     void hold();
     // Paints at once what waits, at every release, nested or not.
     void release();
-    bool isHeld() const { return m_holds > 0; }
 
     // Paints what waits before the thread blocks, unless the window was painted within the frame: then the wait's
     // first frame paints it (see above).

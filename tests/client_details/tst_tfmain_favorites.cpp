@@ -14,6 +14,7 @@
 #include "platform/ui/loop/messageloop.h"
 #include "tests/client_service/listanswer.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/windowimages.h"
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
@@ -21,7 +22,6 @@
 #include <QFrame>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 
 using namespace client;
@@ -382,12 +382,12 @@ void TestFavorites::listingPaintsOnce()
     PaintCounter counter(*viewport, paints);
 
     w.dxBarButton26->click();
-    const QImage onScreen = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage onScreen = testsupport::shownImage(w);
     const int paintsAtTheEnd = paints;
 
     QCOMPARE(w.lv->count(), 40);
     QCOMPARE(paintsAtTheEnd, 1);
-    QCOMPARE(onScreen, w.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(onScreen, testsupport::paintedAfresh(w));
     QVERIFY(near(win.pictureColour(0), Qt::red));
 }
 

@@ -12,11 +12,11 @@
 #include "platform/ui/progressitem.h"
 #include "platform/ui/textbox.h"
 #include "standin/standinserver.h"
+#include "tests/support/windowimages.h"
 #include "tests/support/windowsystemuser.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QScreen>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -80,9 +80,9 @@ public:
 // What the window system was last given of the window, and the window painted afresh, are the same.
 bool paintedWhole(QWidget &window, Watch &watch)
 {
-    const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage onScreen = testsupport::shownImage(window);
     watch.grabbing = true;
-    const QImage afresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage afresh = testsupport::paintedAfresh(window);
     watch.grabbing = false;
     return onScreen == afresh;
 }

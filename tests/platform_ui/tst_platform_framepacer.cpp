@@ -6,10 +6,10 @@
 #include "platform/ui/manualframeclock.h"
 #include "platform/ui/waitingwindow.h"
 #include "tests/platform_net/trickleserver.h"
+#include "tests/support/windowimages.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -53,12 +53,12 @@ struct TestWindow : QWidget
 // What the window system was last given of the window, and the window painted afresh.
 QImage onScreen(QWidget &window)
 {
-    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    return testsupport::shownImage(window);
 }
 QImage paintedAfresh(TestWindow &window)
 {
     window.grabbing = true;
-    const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = testsupport::paintedAfresh(window);
     window.grabbing = false;
     return picture;
 }
