@@ -46,7 +46,10 @@ void ResultListFillTarget::setListEnabled(bool enabled)
 
 void ResultListFillTarget::connectFrames()
 {
-    // The caption changes at every video; while a fill runs it takes the size of its text once a frame.
+    // The list is told of its new items, and the caption takes the size of its text, once a frame while a fill
+    // runs, not at every video.
+    QObject::connect(&m_pacer, &platform::ui::FramePacer::framePainting, &m_list,
+                     &platform::ui::listview::ListView::showNewItems);
     QObject::connect(&m_pacer, &platform::ui::FramePacer::framePainting, &m_progress,
                      &platform::ui::ProgressItem::fitCaption);
 }
@@ -54,12 +57,14 @@ void ResultListFillTarget::connectFrames()
 void ResultListFillTarget::fillBegins()
 {
     m_pacer.hold();
+    m_list.holdNewItems();
     m_progress.holdCaptionSize();
 }
 
 void ResultListFillTarget::fillEnds()
 {
     m_progress.releaseCaptionSize();
+    m_list.releaseNewItems();
     m_pacer.release();
 }
 

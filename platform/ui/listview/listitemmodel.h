@@ -44,6 +44,14 @@ public:
     int append();
     void clear();
 
+    // While rows are held, the views hear of appended items only when showRows() is called (or the last hold
+    // ends), in one insertion: a view lays all its rows out again at every insertion it hears of. Until then the
+    // items are in the list (count(), item()) but not in the views, which hear nothing of their changes either.
+    void holdRows() { ++m_rowHolds; }
+    void releaseRows();
+    void showRows();
+    int shownCount() const { return m_shown; }
+
     bool contains(int item) const { return item >= 0 && item < count(); }
     const ListItem &item(int item) const;
 
@@ -75,6 +83,8 @@ private:
 
     QStringList m_columns;
     std::vector<ListItem> m_items;
+    int m_shown = 0;      // the items the views know of: the first ones
+    int m_rowHolds = 0;
     int m_holds = 0;
     // The items and columns changed while held; no rows when nothing changed.
     int m_heldFirstRow = -1, m_heldLastRow = -1, m_heldFirstColumn = 0, m_heldLastColumn = 0;

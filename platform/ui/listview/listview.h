@@ -97,6 +97,15 @@ public:
     int firstSelected() const;   // -1 when nothing is selected
     void setSelected(int item);  // -1 clears the selection
 
+    // New items held back from the views (holds nest): an item added meanwhile is in the list at once (count(),
+    // its slots and caches) but shown, with every other item added since, only at showNewItems() and at every
+    // release, as if it had been added there; where it sits (itemRect, pictureRect, scrollTo, setSelected) shows
+    // it first. A view lays all its items out again at every item it is told of: a list filled item by item, and
+    // painted once a frame, is told of them once a frame instead.
+    void holdNewItems();
+    void releaseNewItems();
+    void showNewItems();
+
     // Updates: paints of the items wait until the outermost endUpdate, which repaints at once what the
     // update changed: the items added or changed inside it that are in view, and the scroll bars when
     // their slider moved. The rest of the list is painted again only when the update resized or scrolled
@@ -154,6 +163,7 @@ private:
     void reportDrawFailure(const QString &message);
     void configureListView(ListStyle style);
     void layOutPending();
+    void showItem(int item);
 
     ListItemModel *m_model = nullptr;
     ListItemDelegate *m_delegate = nullptr;         // the styles of the list view
