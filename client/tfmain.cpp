@@ -20,6 +20,7 @@
 #include "platform/ui/download/progressbar.h"
 #include "platform/ui/download/statustext.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/framepacer.h"
 #include "platform/ui/glyphbutton.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/listview/listview.h"
@@ -125,7 +126,9 @@ TfMain::TfMain(const service::ClientSettings &settings, const QString &appPath, 
 
     connectCommands();
     setUpList();
-    m_fillTarget = std::make_unique<list::ResultListFillTarget>(*this, *lv, *pb, *btnsearch, *btndur);
+    // Owned by the window; the fills hold it, and the wait watch below tells it of the waits.
+    auto *pacer = new platform::ui::FramePacer(*this);
+    m_fillTarget = std::make_unique<list::ResultListFillTarget>(*pacer, *lv, *pb, *btnsearch, *btndur);
     m_fill = std::make_unique<const service::FillContext>(
         service::FillContext{*m_fillTarget, xmldoc, ListRequests, StopFlag, ListMode, SearchThumbs, AppPath});
 
@@ -133,7 +136,7 @@ TfMain::TfMain(const service::ClientSettings &settings, const QString &appPath, 
 
     // From here on a transfer that blocks the window keeps it painted, and "Stop" or closing the window ends it
     // (the start-up page above is fetched before the window is shown: there is nothing to paint or to stop yet).
-    new platform::ui::WaitingWindow(*this, *btndur); // owned by the window
+    new platform::ui::WaitingWindow(*this, *btndur, pacer); // owned by the window
 }
 
 TfMain::~TfMain()

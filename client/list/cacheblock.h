@@ -22,4 +22,10 @@ bool ReadStreamBlock(QIODevice &source, QBuffer &target);
 // The block is consumed either way.
 bool LoadGraphicBlock(QIODevice &source, QImage *graphic);
 
+// The picture of one block (a null image for a block without one), for drawing. A 32-bit picture is written as a
+// BMP whose rows run from the top down, 32 bits a pixel, from an offset that keeps them aligned as a QImage's
+// rows are: such a block is its own picture, and the image shares its memory (holding it as long as the image
+// lives) instead of copying it. Any other block is read as LoadGraphicBlock reads it.
+QImage PictureOfBlock(const QByteArray &block);
+
 } // namespace client::list

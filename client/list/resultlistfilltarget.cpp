@@ -2,12 +2,9 @@
 
 #include "client/list/vekle.h"
 #include "platform/ui/barbutton.h"
+#include "platform/ui/framepacer.h"
 #include "platform/ui/listview/listview.h"
 #include "platform/ui/progressitem.h"
-
-#include <QCoreApplication>
-#include <QEvent>
-#include <QWidget>
 
 namespace client::list {
 
@@ -47,12 +44,33 @@ void ResultListFillTarget::setListEnabled(bool enabled)
     m_list.setEnabled(enabled);
 }
 
-void ResultListFillTarget::paintNow()
+void ResultListFillTarget::connectFrames()
 {
-    // The bars place a shown or hidden item on a posted layout request. Sending only those requests, and then
-    // painting, shows the swap where it belongs without handing the user's clicks and keys to anyone.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    m_window.repaint();
+    // The list is told of its new items, and the caption takes the size of its text, once a frame while a fill
+    // runs, not at every video.
+    QObject::connect(&m_pacer, &platform::ui::FramePacer::framePainting, &m_list,
+                     &platform::ui::listview::ListView::showNewItems);
+    QObject::connect(&m_pacer, &platform::ui::FramePacer::framePainting, &m_progress,
+                     &platform::ui::ProgressItem::fitCaption);
+}
+
+void ResultListFillTarget::fillBegins()
+{
+    m_pacer.hold();
+    m_list.holdNewItems();
+    m_progress.holdCaptionSize();
+}
+
+void ResultListFillTarget::fillEnds()
+{
+    m_progress.releaseCaptionSize();
+    m_list.releaseNewItems();
+    m_pacer.release();
+}
+
+void ResultListFillTarget::paintBeforeTransfer()
+{
+    m_pacer.paintBeforeWait();
 }
 
 } // namespace client::list

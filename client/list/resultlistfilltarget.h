@@ -2,27 +2,28 @@
 
 #include "client/service/filltarget.h"
 
-class QWidget;
-
 namespace platform::ui::listview {
 class ListView;
 }
 namespace platform::ui {
 class BarButton;
+class FramePacer;
 class ProgressItem;
 } // namespace platform::ui
 
 namespace client::list {
 
 // The main window's widgets behind the fills: its result list, the progress item and the Search/Stop pair of
-// the toolbar.
+// the toolbar, and the window's frame pacer, which the fills hold.
 class ResultListFillTarget final : public service::FillTarget
 {
 public:
-    ResultListFillTarget(QWidget &window, platform::ui::listview::ListView &list, platform::ui::ProgressItem &progress,
-                         platform::ui::BarButton &search, platform::ui::BarButton &stop)
-        : m_window(window), m_list(list), m_progress(progress), m_search(search), m_stop(stop)
+    ResultListFillTarget(platform::ui::FramePacer &pacer, platform::ui::listview::ListView &list,
+                         platform::ui::ProgressItem &progress, platform::ui::BarButton &search,
+                         platform::ui::BarButton &stop)
+        : m_pacer(pacer), m_list(list), m_progress(progress), m_search(search), m_stop(stop)
     {
+        connectFrames();
     }
 
     void clearList() override;
@@ -32,10 +33,14 @@ public:
     void setProgressPosition(int position) override;
     void showRunning(bool running) override;
     void setListEnabled(bool enabled) override;
-    void paintNow() override;
+    void fillBegins() override;
+    void fillEnds() override;
+    void paintBeforeTransfer() override;
 
 private:
-    QWidget &m_window;
+    void connectFrames();
+
+    platform::ui::FramePacer &m_pacer;
     platform::ui::listview::ListView &m_list;
     platform::ui::ProgressItem &m_progress;
     platform::ui::BarButton &m_search;

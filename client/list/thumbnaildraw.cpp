@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QPixmap>
 
 #include <optional>
 
@@ -38,39 +37,37 @@ QByteArray cacheBlock(const QImage &bitmap)
     QBuffer block;
     block.open(QIODevice::WriteOnly);
     SaveGraphicBlock(block, &bitmap);
-    return block.data();
+    block.close();
+    // A buffer grows by doubling: held as written, a block of 36 KB would keep 64 KB for the item's life.
+    QByteArray bytes = std::move(block.buffer());
+    bytes.squeeze();
+    return bytes;
 }
 
-// Each returns the bitmap it has just cached, if it did: the block holds that bitmap, so the picture need not be
-// read back from it.
-
-std::optional<QImage> cacheFromFile(platform::ui::listview::ListView &lv, int item, const QString &appPath)
+void cacheFromFile(platform::ui::listview::ListView &lv, int item, const QString &appPath)
 {
     if (lv.cache(item))
-        return {};
+        return;
     QFile file(service::thumbnailFileName(appPath, lv.slot(item, SlotNo)));
     if (!file.exists())
-        return {};
+        return;
     try {
         if (!file.open(QIODevice::ReadOnly))
-            return {};
-        QImage bitmap = thumbnailBitmap(readJpeg(file));
-        lv.setCache(item, cacheBlock(bitmap));
-        return bitmap;
+            return;
+        lv.setCache(item, cacheBlock(thumbnailBitmap(readJpeg(file))));
     } catch (const std::exception &) {
         // No picture this time; the next paint of the item tries again.
     }
-    return {};
 }
 
-std::optional<QImage> cacheFromRow(platform::ui::listview::ListView &lv, int item, const ThumbnailSources &sources)
+void cacheFromRow(platform::ui::listview::ListView &lv, int item, const ThumbnailSources &sources)
 {
     if (lv.cache(item))
-        return {};
+        return;
     try {
         const std::optional<quint64> tie = lv.rowTie(item);
         if (!tie || !sources.rowImage)
-            return {};
+            return;
         QByteArray bytes = sources.rowImage(*tie);
         QImage bitmap;
         if (!bytes.isEmpty()) {
@@ -80,23 +77,9 @@ std::optional<QImage> cacheFromRow(platform::ui::listview::ListView &lv, int ite
         }
         // An empty IMG caches "no picture", so the row is not read again.
         lv.setCache(item, cacheBlock(bitmap));
-        return bitmap;
     } catch (const std::exception &) {
         // No picture this time; the next paint of the item tries again.
     }
-    return {};
-}
-
-// The picture a cache block holds; a null pixmap for a block without one.
-QPixmap pictureOfBlock(const QByteArray &cache)
-{
-    QBuffer block;
-    block.setData(cache);
-    block.open(QIODevice::ReadOnly);
-    QImage bitmap;
-    if (!LoadGraphicBlock(block, &bitmap))
-        return {};
-    return QPixmap::fromImage(bitmap);
 }
 
 class HourGlass
@@ -120,25 +103,23 @@ void drawItemThumbnail(platform::ui::listview::ListView &lv, int item, QPainter 
                        const ThumbnailSources &sources)
 {
     const HourGlass hourGlass;
-    std::optional<QImage> cached;
     if (sources.listMode == 0 && sources.searchThumbs)
-        cached = cacheFromFile(lv, item, sources.appPath);
+        cacheFromFile(lv, item, sources.appPath);
     else if (sources.listMode == 1 || sources.listMode == 2)
-        cached = cacheFromRow(lv, item, sources);
+        cacheFromRow(lv, item, sources);
 
     const std::optional<QByteArray> cache = lv.cache(item);
     if (!cache)
         return;
-    // The block is read into a picture once; later paints copy that picture.
-    std::optional<QPixmap> picture = lv.cachePicture(item);
+    // The block is read into a picture once; later paints copy that picture. The block of a bitmap built here is
+    // its own picture: the picture shares its memory.
+    std::optional<QImage> picture = lv.cachePicture(item);
     if (!picture) {
-        // A copy of a bitmap just cached, made after the block: kept as it is, the scaled bitmap stays between the
-        // buffers the decoding freed, and a list's worth of those left the process some 10 MiB larger.
-        picture = cached ? QPixmap::fromImage(cached->copy()) : pictureOfBlock(*cache);
+        picture = PictureOfBlock(*cache);
         lv.setCachePicture(item, *picture);
     }
     if (!picture->isNull())
-        painter.drawPixmap(rect.topLeft(), *picture);
+        painter.drawImage(rect.topLeft(), *picture);
 }
 
 } // namespace client::list

@@ -28,8 +28,8 @@ struct ThumbnailSources
 
 // Draws an item's thumbnail at the top-left of rect, building its cache first when it has none and a
 // source has its picture. A failure while the cache is built is swallowed (the next paint tries again);
-// one while drawing from the cache is not. The picture is kept beside the block, so later draws only copy it: a
-// block this draw built gives the bitmap it was built from, an older one is read at the first draw that finds it.
+// one while drawing from the cache is not. The picture is kept beside the block, so later draws only copy it; a
+// block of the bitmaps this draw builds is its own picture, which shares its memory (PictureOfBlock).
 void drawItemThumbnail(platform::ui::listview::ListView &lv, int item, QPainter &painter, const QRect &rect,
                        const ThumbnailSources &sources);
 

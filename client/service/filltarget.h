@@ -31,9 +31,15 @@ public:
     // A list that takes no clicks while a walk of stored rows fills it, and takes them again.
     virtual void setListEnabled(bool enabled) = 0;
 
-    // Paints at once what the last steps changed, processing no messages: a transfer that blocks the window
-    // follows, and the user must see that the click was heard.
-    virtual void paintNow() = 0;
+    // From a fill's start to its end the window is painted at most once a frame, however often the fill changes
+    // it and processes messages; at its end it is painted at once, whole. Fills nest.
+    virtual void fillBegins() = 0;
+    virtual void fillEnds() = 0;
+
+    // Paints what the last steps changed, processing no messages, unless the window was painted within the frame:
+    // a transfer that blocks the window follows, and the user must see that the click was heard. (When it was
+    // painted that recently, the transfer's wait paints the rest once it has lasted a frame.)
+    virtual void paintBeforeTransfer() = 0;
 };
 
 } // namespace client::service

@@ -22,8 +22,19 @@ bool isWebAddress(const QString &address)
 
 } // namespace
 
+ListFill::PacedFrames::PacedFrames(FillTarget &target) : m_target(target)
+{
+    m_target.fillBegins();
+}
+
+ListFill::PacedFrames::~PacedFrames()
+{
+    m_target.fillEnds();
+}
+
 ListFill::ListFill(const FillContext &context, int listMode, Buttons buttons, Source source)
-    : m_context(context), m_ticket(context.requests.start()), m_buttons(buttons), m_source(source)
+    : m_context(context), m_pacedFrames(context.target), m_ticket(context.requests.start()), m_buttons(buttons),
+      m_source(source)
 {
     m_context.listMode = listMode;
     if (m_source == Source::Service)
@@ -36,7 +47,8 @@ ListFill::ListFill(const FillContext &context, int listMode, Buttons buttons, So
 }
 
 ListFill::ListFill(const FillContext &context, OutsideResultList)
-    : m_context(context), m_ticket(context.requests.start()), m_buttons(Buttons::Keep), m_source(Source::Service)
+    : m_context(context), m_pacedFrames(context.target), m_ticket(context.requests.start()),
+      m_buttons(Buttons::Keep), m_source(Source::Service)
 {
     m_context.stopFlag = false;
 }
@@ -66,15 +78,29 @@ void ListFill::processMessages() const
 void ListFill::addServiceVideo(Video &video)
 {
     video.No = QString::number(m_found);
-    // An older file of this number belongs to another video: it must never show beside this one, whether or
-    // not the new picture arrives.
-    const QString thumbnail = thumbnailFileName(m_context.appPath, video.No);
-    QFile::remove(thumbnail);
-    if (m_context.searchThumbs && isWebAddress(video.thumbnail_url))
-        DownloadToFile(video.thumbnail_url, thumbnail, maxThumbnailBytes);
+    renewThumbnail(video.thumbnail_url, thumbnailFileName(m_context.appPath, video.No));
     target().addVideo(video);
     ++m_found;
     target().setProgressPosition(m_found);
+}
+
+void ListFill::renewThumbnail(const QString &url, const QString &fileName) const
+{
+    // An older file of this number belongs to another video: it must never show beside this one. A download
+    // puts the new picture in its place in one step; whatever else happens (no download, a failed one, a stop)
+    // the old one goes.
+    struct Renewal
+    {
+        const QString &fileName;
+        bool replaced = false;
+        ~Renewal()
+        {
+            if (!replaced)
+                QFile::remove(fileName);
+        }
+    } renewal{fileName};
+    if (m_context.searchThumbs && isWebAddress(url))
+        renewal.replaced = DownloadToFile(url, fileName, maxThumbnailBytes);
 }
 
 void ListFill::addStoredVideo(const Video &video, quint64 rowTie) const
@@ -84,7 +110,7 @@ void ListFill::addStoredVideo(const Video &video, quint64 rowTie) const
 
 void ListFill::showBeforeTransfer() const
 {
-    target().paintNow();
+    target().paintBeforeTransfer();
 }
 
 } // namespace client::service

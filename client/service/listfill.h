@@ -31,7 +31,8 @@ struct FillContext
 // fill it interrupts ends quietly at its next message processing (Superseded); it sets the list mode and
 // empties the list. Service fills also clear StopFlag, and may put "Stop" in the place of "Search" until they
 // end. Fills of stored rows (favorites, history) leave StopFlag alone and hold the list disabled from the
-// start to their end, however they end.
+// start to their end, however they end. While any fill runs, the window is painted at most once a frame; its
+// end, however it ends, is painted at once.
 class ListFill
 {
 public:
@@ -68,11 +69,31 @@ public:
     // A video read from a stored row, handed to the list tied to that row, whose picture it shows.
     void addStoredVideo(const Video &video, quint64 rowTie) const;
 
-    // Paints the swap and the progress item before a transfer blocks the window.
+    // Paints the swap and the progress item before a transfer blocks the window, unless the window was painted
+    // within the frame.
     void showBeforeTransfer() const;
 
 private:
+    // The window painted at most once a frame from the fill's start to its end, the end itself painted at once
+    // after everything else of it.
+    class PacedFrames
+    {
+    public:
+        explicit PacedFrames(FillTarget &target);
+        ~PacedFrames();
+        PacedFrames(const PacedFrames &) = delete;
+        PacedFrames &operator=(const PacedFrames &) = delete;
+
+    private:
+        FillTarget &m_target;
+    };
+
+    // A video's thumbnail file, renewed from url when thumbnails are on; any older file of the number is gone
+    // unless the new picture replaced it.
+    void renewThumbnail(const QString &url, const QString &fileName) const;
+
     const FillContext &m_context;
+    const PacedFrames m_pacedFrames;
     const RequestSequence::Ticket m_ticket;
     const Buttons m_buttons;
     const Source m_source;

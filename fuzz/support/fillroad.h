@@ -33,7 +33,9 @@ public:
     void setProgressPosition(int) override {}
     void showRunning(bool on) override { running.append(on); }
     void setListEnabled(bool) override {}
-    void paintNow() override {}
+    void fillBegins() override {}
+    void fillEnds() override {}
+    void paintBeforeTransfer() override {}
 };
 
 // Answers every download from the bodies set for its URLs (none larger than its bound) and fails the others,

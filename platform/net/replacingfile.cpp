@@ -123,7 +123,12 @@ bool ReplacingFile::open()
             }
             m_temporary = name;
             m_handle = handle;
-            // A transfer killed while another of this target ran may have left its file further along.
+            // A transfer killed while another of this target ran may have left its file further along. Only a
+            // transfer that met another's file, live or dead, looks there: when the first name was free, no
+            // other transfer of the target is seen, and a name further along is a look at the disk per file
+            // written for nothing.
+            if (slot == 0 && attempt == 0)
+                return true;
             for (int next = slot + 1; next < maxSlots; ++next) {
                 if (clearDead(QFile::encodeName(temporaryNameOf(m_target, next))) == Found::Free)
                     break;

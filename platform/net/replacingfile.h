@@ -16,8 +16,11 @@ namespace platform::net {
 // advisory lock (flock) for as long as it is written, which tells a live writer's file from a dead one's: a
 // locked file is never removed, and a transfer that finds one takes the next free name of the series
 // ".NAME.1.part", ".NAME.2.part" and so on, so that transfers of one target, in one process or several, never
-// write into one another's file. Opening also removes dead files further along the series, up to the first name
-// that is free.
+// write into one another's file. An open that met a file under a name (its own first name taken, live or dead)
+// also removes dead files further along the series, up to the first name that is free; one whose first name was
+// free looks no further, so that the common case costs no look at the disk beyond the file itself (what a
+// transfer killed while another of its target ran left further along is then removed by the next transfer that
+// meets a file under the first name).
 class ReplacingFile
 {
 public:

@@ -13,6 +13,10 @@ namespace platform::ui {
 // layout at every change of its text, and that goes up through the bar to the whole window; one of fixed size
 // asks nothing, so a new text of the same width (a count that goes up by one, say) is only painted. When the
 // width does change the label takes its new size at once, and only then are the layouts above it redone.
+//
+// The label's size hint lays its text out three times over, and a fill changes the caption at every video: while
+// the size is held, a new text is only painted (the window's frames come far less often than the videos), and the
+// label is fitted to it when its holder says so, once a frame, before the window is painted.
 class ProgressItem::Caption final : public QLabel
 {
 public:
@@ -25,7 +29,22 @@ public:
     void setCaption(const QString &caption)
     {
         setText(caption);
-        fit();
+        if (m_sizeHolds > 0)
+            m_fitDue = true;
+        else
+            fit();
+    }
+
+    void holdSize() { ++m_sizeHolds; }
+    void releaseSize()
+    {
+        if (m_sizeHolds > 0 && --m_sizeHolds == 0)
+            fitDue();
+    }
+    void fitDue()
+    {
+        if (m_fitDue)
+            fit();
     }
 
 protected:
@@ -39,10 +58,14 @@ protected:
 private:
     void fit()
     {
+        m_fitDue = false;
         const QSize hint = sizeHint();
         if (minimumSize() != hint || maximumSize() != hint)
             setFixedSize(hint);
     }
+
+    int m_sizeHolds = 0;
+    bool m_fitDue = false;   // a text came while the size was held
 };
 
 ProgressItem::ProgressItem(QWidget *parent)
@@ -69,6 +92,21 @@ void ProgressItem::setCaption(const QString &caption)
     m_caption->setCaption(caption);
 }
 
+void ProgressItem::holdCaptionSize()
+{
+    m_caption->holdSize();
+}
+
+void ProgressItem::releaseCaptionSize()
+{
+    m_caption->releaseSize();
+}
+
+void ProgressItem::fitCaption()
+{
+    m_caption->fitDue();
+}
+
 void ProgressItem::setMax(int max)
 {
     m_max = max;
@@ -87,8 +125,13 @@ void ProgressItem::refresh()
     const int top = std::max(0, m_max);
     m_position = std::clamp(m_position, 0, top);
     // A bar whose range is empty would show a busy animation; an empty range here means nothing to show.
+    const int shown = m_bar->value();
     m_bar->setRange(0, std::max(1, top));
     m_bar->setValue(m_position);
+    // The bar paints itself again only when its value has moved by a whole chunk of its style: a fill that moves
+    // it by one at every video, and is painted once a frame, would end with the last few videos never shown.
+    if (m_bar->value() != shown)
+        m_bar->update();
 }
 
 } // namespace platform::ui

@@ -18,6 +18,13 @@ public:
     QString caption() const;
     void setCaption(const QString &caption);
 
+    // While the caption's size is held (holds nest), a new caption is painted at once but the caption takes the
+    // size of its text only at fitCaption(), which the holder calls once a frame before the window is painted,
+    // and at the last release. Fitting the caption lays its text out, and a fill sets it at every video.
+    void holdCaptionSize();
+    void releaseCaptionSize();
+    void fitCaption();
+
     int max() const { return m_max; }
     void setMax(int max);
     int position() const { return m_position; }

@@ -1,5 +1,7 @@
 #include "platform/ui/waitingwindow.h"
 
+#include "platform/ui/framepacer.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
@@ -95,8 +97,8 @@ std::unique_ptr<QEvent> copyOf(const QEvent *event)
 
 } // namespace
 
-WaitingWindow::WaitingWindow(QWidget &window, QWidget &stopButton)
-    : QObject(&window), m_window(&window), m_stopButton(&stopButton), m_watching(*this)
+WaitingWindow::WaitingWindow(QWidget &window, QWidget &stopButton, FramePacer *pacer)
+    : QObject(&window), m_window(&window), m_stopButton(&stopButton), m_pacer(pacer), m_watching(*this)
 {
 }
 
@@ -133,6 +135,8 @@ void WaitingWindow::waitBegins()
     m_waiting = true;
     m_stop = false;
     QCoreApplication::instance()->installEventFilter(this);
+    if (m_pacer)
+        m_pacer->waitBegins();
 }
 
 bool WaitingWindow::stopAsked()
@@ -147,6 +151,8 @@ bool WaitingWindow::stopAsked()
 void WaitingWindow::waitEnds()
 {
     m_waiting = false;
+    if (m_pacer)
+        m_pacer->waitEnds();
     if (QCoreApplication *application = QCoreApplication::instance())
         application->removeEventFilter(this);
     // Posted after whatever the wait let through has posted; among themselves in the order they came.

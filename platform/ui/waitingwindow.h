@@ -13,6 +13,8 @@ class QWidget;
 
 namespace platform::ui {
 
+class FramePacer;
+
 // Keeps the program's windows painted while a transfer blocks the user-interface thread, and lets the user end
 // that transfer: the thread's wait watch (platform/core/blockingwait.h), for as long as the object lives.
 //
@@ -33,10 +35,14 @@ namespace platform::ui {
 //
 // The watch is never asked from inside itself, so a transfer that something it let through starts blocks without
 // it; a modal loop that such work opens gets its input as usual.
+//
+// Given the window's frame pacer (platform/ui/framepacer.h), it tells the pacer when a wait begins and ends, so
+// that what the pacer kept back for the frame's end is painted as the wait begins, and the wait's paints count as
+// the window's frames: the window is painted once a frame, not once for each of them.
 class WaitingWindow final : public QObject, private platform::core::WaitWatch
 {
 public:
-    WaitingWindow(QWidget &window, QWidget &stopButton);
+    WaitingWindow(QWidget &window, QWidget &stopButton, FramePacer *pacer = nullptr);
     ~WaitingWindow() override;
     WaitingWindow(const WaitingWindow &) = delete;
     WaitingWindow &operator=(const WaitingWindow &) = delete;
@@ -59,6 +65,7 @@ private:
 
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_stopButton;
+    QPointer<FramePacer> m_pacer;
     std::vector<Held> m_held;
     bool m_waiting = false;     // between waitBegins() and waitEnds()
     bool m_processing = false;  // inside stopAsked()'s processing of events

@@ -14,6 +14,7 @@
 #include "platform/ui/loop/messageloop.h"
 #include "tests/client_service/listanswer.h"
 #include "tests/support/testfiles.h"
+#include "tests/support/windowimages.h"
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
@@ -363,7 +364,9 @@ void TestFavorites::favoritesListing()
 }
 
 // A listing processes no messages, so no step of it could be seen: the list is laid out and painted once, at
-// its end, and not once for every row, which would make a long list cost the square of its length.
+// its end, and not once for every row, which would make a long list cost the square of its length. Its end leaves
+// the window painted whole, the list enabled again included: what the window system was given is what the
+// window paints afresh.
 void TestFavorites::listingPaintsOnce()
 {
     QList<StoredRow> rows;
@@ -379,9 +382,12 @@ void TestFavorites::listingPaintsOnce()
     PaintCounter counter(*viewport, paints);
 
     w.dxBarButton26->click();
+    const QImage onScreen = testsupport::shownImage(w);
+    const int paintsAtTheEnd = paints;
 
     QCOMPARE(w.lv->count(), 40);
-    QCOMPARE(paints, 1);
+    QCOMPARE(paintsAtTheEnd, 1);
+    QCOMPARE(onScreen, testsupport::paintedAfresh(w));
     QVERIFY(near(win.pictureColour(0), Qt::red));
 }
 

@@ -126,6 +126,8 @@ private slots:
     void crampedTargetFails_data();
     void crampedTargetFails();
     void loadConsumesTheBlockEitherWay();
+    void pictureOfBlock_data();
+    void pictureOfBlock();
 
     void thumbnailDraw_data();
     void thumbnailDraw();
@@ -453,6 +455,58 @@ void TestClientList::loadConsumesTheBlockEitherWay()
     QCOMPARE(badStream.pos(), 7);
 }
 
+void TestClientList::pictureOfBlock_data()
+{
+    QTest::addColumn<QString>("block");  // how the block was made
+    QTest::addColumn<bool>("shared");    // the picture is the block's own memory
+
+    QTest::newRow("written here") << "written" << true;
+    QTest::newRow("written here, held off a word boundary") << "shifted" << false;
+    QTest::newRow("a BMP of 24 bits") << "24 bits" << false;
+    QTest::newRow("no picture") << "none" << false;
+}
+
+// The picture of a block is the picture written into it, whatever the block's memory or BMP; a block this program
+// wrote, aligned as written, is its own picture.
+void TestClientList::pictureOfBlock()
+{
+    QFETCH(QString, block);
+    QFETCH(bool, shared);
+    QImage written = thumbnailBitmap(twoColourPicture());
+    written.setPixelColor(0, 0, QColor(1, 2, 3));
+    written.setPixelColor(99, 89, QColor(250, 251, 252));
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    if (block == u"24 bits") {
+        QBuffer bmp;
+        bmp.open(QIODevice::WriteOnly);
+        QVERIFY(written.convertToFormat(QImage::Format_RGB888).save(&bmp, "BMP"));
+        WriteStreamBlock(stream, bmp);
+    } else {
+        SaveGraphicBlock(stream, block == u"none" ? nullptr : &written);
+    }
+    QByteArray bytes = stream.data();
+    if (block == u"shifted") {
+        bytes.prepend('x');
+        bytes.remove(0, 1); // the same bytes, starting one byte further on
+        QVERIFY(reinterpret_cast<quintptr>(bytes.constData()) % 4 != 0);
+    }
+
+    const QImage picture = PictureOfBlock(bytes);
+
+    if (block == u"none") {
+        QVERIFY(picture.isNull());
+        return;
+    }
+    QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), written);
+    QCOMPARE(picture.constBits() == reinterpret_cast<const uchar *>(bytes.constData()) + 60, shared);
+    // A shared picture holds its block: it outlives the block's other holders.
+    bytes = QByteArray();
+    stream.close();
+    stream.setData(QByteArray());
+    QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), written);
+}
+
 // The draw of one item: where its thumbnail comes from, and whether a second draw, after the source
 // changed to an all-green JPEG, reads it again.
 void TestClientList::thumbnailDraw_data()
@@ -535,6 +589,11 @@ void TestClientList::thumbnailDraw()
     if (cache == u"empty")
         QCOMPARE(*built, QByteArray(4, '\0'));
     const bool picture = cache == u"picture";
+    if (picture) {
+        // Held at its size, and the item's picture is the block itself, not a copy beside it.
+        QCOMPARE(built->capacity(), built->size());
+        QCOMPARE(lv.cachePicture(item)->constBits(), reinterpret_cast<const uchar *>(built->constData()) + 60);
+    }
     // Stretched over the whole 100 x 90 bitmap, drawn unscaled at the rectangle's corner.
     QCOMPARE(near(canvas.pixelColor(rect.topLeft() + QPoint(5, 85)), Qt::red), picture);
     QCOMPARE(near(canvas.pixelColor(rect.topLeft() + QPoint(95, 5)), Qt::blue), picture);

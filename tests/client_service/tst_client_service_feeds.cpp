@@ -299,8 +299,11 @@ void TestFeeds::stopAfterFirstItem()
     TfMain &w = f.window();
     f.downloader.setBody(feedUrl("recently_added"), plainFeed("xyz"));
     serveThumbnails(f.downloader);
-    connect(w.lv->activeView()->model(), &QAbstractItemModel::rowsInserted, this,
-            [&w] { static_cast<QAbstractButton *>(w.btndur)->click(); });
+    // "Stop" in the message processing that follows the first item listed.
+    const ScopedProcessMessagesHook hook([&w](int) {
+        if (w.lv->count() == 1)
+            static_cast<QAbstractButton *>(w.btndur)->click();
+    });
 
     trigger(w, "dxBarButton4");
 
@@ -320,14 +323,18 @@ void TestFeeds::progressHeldWithinMax()
     f.downloader.setBody(feedUrl("recently_added"), plainFeed("xyz"));
     w.SearchThumbs = false;
     w.pb->setMax(2);
-    QList<int> positions;
-    connect(w.lv->activeView()->model(), &QAbstractItemModel::rowsInserted, this,
-            [&] { positions.append(w.pb->position()); });
+    QList<int> positions;   // in the message processing that follows each item listed
+    int listed = 0;
+    const ScopedProcessMessagesHook hook([&](int) {
+        if (w.lv->count() > listed)
+            positions.append(w.pb->position());
+        listed = w.lv->count();
+    });
 
     trigger(w, "dxBarButton4");
 
     QCOMPARE(w.lv->count(), 3);
-    QCOMPARE(positions, (QList<int>{0, 1, 2})); // before each item's number is counted
+    QCOMPARE(positions, (QList<int>{1, 2, 2}));
     QCOMPARE(w.pb->position(), 2);
     QCOMPARE(w.pb->max(), 2);
     const auto *bar = w.pb->findChild<QProgressBar *>();

@@ -44,7 +44,9 @@ public:
     void setProgressPosition(int position) override { log.append("position " + QString::number(position)); }
     void showRunning(bool running) override { log.append(running ? "running" : "idle"); }
     void setListEnabled(bool enabled) override { log.append(enabled ? "enabled" : "disabled"); }
-    void paintNow() override { log.append("paint"); }
+    void fillBegins() override { log.append("begin"); }
+    void fillEnds() override { log.append("end"); }
+    void paintBeforeTransfer() override { log.append("paint"); }
 };
 
 // The state that the window shares with its fills, without a window.
@@ -87,7 +89,31 @@ struct Road
     }
 };
 
+// Answers every thumbnail with one result, noting what the target file held when it was asked.
+class OneResultDownloader final : public platform::net::FileDownloader
+{
+public:
+    explicit OneResultDownloader(Result result) : m_result(result) {}
+    bool downloadToFile(const QString &url, const QString &fileName, qint64 maxBytes) override
+    {
+        return download(url, fileName, maxBytes) == Result::Done;
+    }
+    Result download(const QString &, const QString &fileName, qint64) override
+    {
+        heldWhenAsked = QFile::exists(fileName) ? testsupport::readFile(fileName) : QByteArray("<none>");
+        if (m_result == Result::Done && !testsupport::writeFile(fileName, "new picture"))
+            return Result::Failed;
+        return m_result;
+    }
+    QByteArray heldWhenAsked = "<not asked>";
+
+private:
+    const Result m_result;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(platform::net::FileDownloader::Result)
 
 // The road every fill of the result list takes, run without a window against a target that logs.
 class TestFill : public QObject
@@ -109,6 +135,8 @@ private slots:
     void supersededFillEndsQuietly();
     void storedFill_data();
     void storedFill();
+    void thumbnailRenewal_data();
+    void thumbnailRenewal();
 };
 
 void TestFill::startAndEnd()
@@ -118,16 +146,17 @@ void TestFill::startAndEnd()
         const service::ListFill fill(road.context, 0);
         QCOMPARE(road.listMode, 0);
         QVERIFY(!road.stopFlag);
-        QCOMPARE(road.target.log, (QStringList{"clear", "running"}));
+        QCOMPARE(road.target.log, (QStringList{"begin", "clear", "running"}));
     }
-    QCOMPARE(road.target.log.last(), QStringLiteral("idle"));
+    // The window is held to a paint a frame for the whole fill: its end, painted at once, comes after all else.
+    QCOMPARE(road.target.log.mid(road.target.log.size() - 2), (QStringList{"idle", "end"}));
 
     road.target.log.clear();
     {
         const service::ListFill stored(road.context, 1, service::ListFill::Buttons::Keep);
         QCOMPARE(road.listMode, 1);
     }
-    QCOMPARE(road.target.log, QStringList{"clear"});
+    QCOMPARE(road.target.log, (QStringList{"begin", "clear", "end"}));
 }
 
 void TestFill::numbersAndThumbnailsAcrossPages()
@@ -151,9 +180,9 @@ void TestFill::numbersAndThumbnailsAcrossPages()
     QCOMPARE(testsupport::readFile(road.thumbnail(130)), QByteArray("old 130")); // beyond this fill
     QVERIFY(road.stopFlag); // the total was reached
     // Each page's transfer comes after what the user must see of it has been painted.
-    QCOMPARE(road.target.log.mid(0, 3), (QStringList{"clear", "running", "paint"}));
+    QCOMPARE(road.target.log.mid(0, 4), (QStringList{"begin", "clear", "running", "paint"}));
     QCOMPARE(road.target.log.count("paint"), 3);
-    QCOMPARE(road.target.log.last(), QStringLiteral("idle"));
+    QCOMPARE(road.target.log.mid(road.target.log.size() - 2), (QStringList{"idle", "end"}));
     QVERIFY(road.target.log.contains("caption 120/119 Video"));
     QVERIFY(road.target.log.contains("position 120"));
     QVERIFY(!QFile::exists(road.appPath + "youtube.xml"));
@@ -269,7 +298,8 @@ void TestFill::noVideoFound()
 
     QCOMPARE(road.pages().size(), 2);
     QCOMPARE(road.target.items.size(), 50); // the first page's videos stay
-    QCOMPARE(road.target.log.mid(road.target.log.size() - 2), (QStringList{"caption No Video Found", "idle"}));
+    QCOMPARE(road.target.log.mid(road.target.log.size() - 3),
+             (QStringList{"caption No Video Found", "idle", "end"}));
     QVERIFY(!road.stopFlag);
 }
 
@@ -285,7 +315,7 @@ void TestFill::failureEndsTheFill()
         QCOMPARE(failure.message(), QStringLiteral("Internet Connection Problem!"));
     }
     QCOMPARE(road.target.items.size(), 100);
-    QCOMPARE(road.target.log.last(), QStringLiteral("idle"));
+    QCOMPARE(road.target.log.mid(road.target.log.size() - 2), (QStringList{"idle", "end"}));
     QVERIFY(!QFile::exists(road.appPath + "youtube.xml"));
 }
 
@@ -319,7 +349,9 @@ void TestFill::supersededFillEndsQuietly()
 
     const qsizetype overtaken = road.target.log.indexOf("newer ended");
     QVERIFY(overtaken > 0);
-    QCOMPARE(road.target.log.mid(overtaken + 1), QStringList{"idle"});
+    // The newer fill is held and ends within the older one's hold, each end painted at once.
+    QCOMPARE(road.target.log.mid(overtaken - 1), (QStringList{"end", "newer ended", "idle", "end"}));
+    QCOMPARE(road.target.log.count("begin"), 2);
     QCOMPARE(road.target.items.last(), QStringLiteral("stored:"));   // the newer fill's list stays as it left it
     QCOMPARE(road.pages(), QStringList{pagedUrl(Url, 1)});
     QCOMPARE(road.listMode, 1);
@@ -358,9 +390,63 @@ void TestFill::storedFill()
         QVERIFY(fails);
     }
     const QStringList walked = fails ? QStringList{"add  tie 41"} : QStringList{"add  tie 41", "add  tie 42"};
-    QCOMPARE(road.target.log, (QStringList{"clear", "disabled"} + walked + QStringList{"enabled"}));
+    QCOMPARE(road.target.log, (QStringList{"begin", "clear", "disabled"} + walked + QStringList{"enabled", "end"}));
     QCOMPARE(road.listMode, 2);
     QCOMPARE(road.stopFlag, stopFlag);
+}
+
+void TestFill::thumbnailRenewal_data()
+{
+    using Result = platform::net::FileDownloader::Result;
+    QTest::addColumn<bool>("searchThumbs");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<Result>("result");
+    QTest::addColumn<QByteArray>("heldWhenAsked");
+    QTest::addColumn<QByteArray>("left"); // the file afterwards, "<none>" for none
+
+    const QString web = ThumbBase + "a.jpg";
+    QTest::newRow("the picture arrives") << true << web << Result::Done << QByteArray("old") << QByteArray("new picture");
+    QTest::newRow("the download fails") << true << web << Result::Failed << QByteArray("old") << QByteArray("<none>");
+    QTest::newRow("the user stops it") << true << web << Result::Stopped << QByteArray("old") << QByteArray("<none>");
+    QTest::newRow("thumbnails off") << false << web << Result::Done << QByteArray("<not asked>")
+                                    << QByteArray("<none>");
+    QTest::newRow("no web address") << true << "file:///etc/hostname" << Result::Done << QByteArray("<not asked>")
+                                    << QByteArray("<none>");
+}
+
+// The thumbnail file of a number never holds another video's picture once the fill has come to that number: the
+// download puts the new picture in the old one's place in one step (the old file stays until then, so nothing is
+// removed that the download replaces), and in every other case the old one goes.
+void TestFill::thumbnailRenewal()
+{
+    using Result = platform::net::FileDownloader::Result;
+    QFETCH(bool, searchThumbs);
+    QFETCH(QString, address);
+    QFETCH(Result, result);
+    QFETCH(QByteArray, heldWhenAsked);
+    QFETCH(QByteArray, left);
+
+    Road road;
+    road.searchThumbs = searchThumbs;
+    OneResultDownloader downloader(result);
+    const service::ScopedFileDownloader installed(downloader);
+    QVERIFY(testsupport::writeFile(road.thumbnail(0), "old"));
+    Video video;
+    video.id = "a";
+    video.thumbnail_url = address;
+    bool stopped = false;
+    {
+        service::ListFill fill(road.context, 0);
+        try {
+            fill.addServiceVideo(video);
+        } catch (const TransferStopped &) {
+            stopped = true;
+        }
+    }
+
+    QCOMPARE(stopped, result == Result::Stopped && heldWhenAsked != "<not asked>");
+    QCOMPARE(downloader.heldWhenAsked, heldWhenAsked);
+    QCOMPARE(QFile::exists(road.thumbnail(0)) ? testsupport::readFile(road.thumbnail(0)) : QByteArray("<none>"), left);
 }
 
 QTEST_GUILESS_MAIN(TestFill)

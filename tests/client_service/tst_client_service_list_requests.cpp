@@ -6,11 +6,13 @@
 #include "platform/ui/application.h"
 #include "platform/ui/barbutton.h"
 #include "platform/ui/combobox.h"
+#include "platform/ui/framepacer.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/listview/listview.h"
 #include "platform/ui/loop/messageloop.h"
 #include "platform/ui/progressitem.h"
 #include "platform/ui/loop/screencursor.h"
+#include "platform/ui/manualframeclock.h"
 #include "platform/ui/textbox.h"
 #include "platform/xml/xmldocument.h"
 #include "tests/support/testfiles.h"
@@ -93,6 +95,7 @@ private slots:
     void closingWindowEndsRequest();
     void stopStepOvertaken_data();
     void stopStepOvertaken();
+    void clickShownBeforeTransfer_data();
     void clickShownBeforeTransfer();
     void childrenAndThumbnails_data();
     void childrenAndThumbnails();
@@ -536,10 +539,27 @@ void TestListRequests::stopStepOvertaken()
     verifyEnded(f);
 }
 
+void TestListRequests::clickShownBeforeTransfer_data()
+{
+    QTest::addColumn<qint64>("step");  // how far the frame clock moves at each reading
+    // At each page's transfer: whether "Stop" and the caption were on screen then, and the caption.
+    QTest::addColumn<QStringList>("seen");
+
+    QTest::newRow("a frame has passed at every look") << qint64(platform::ui::FramePacer::frameMs())
+                                                      << QStringList{"1 1 before", "1 1 60/49 Video"};
+    // The caption "before" was painted before the search.
+    QTest::newRow("painted within the frame") << qint64(0) << QStringList{"0 1 before", "0 0 60/49 Video"};
+}
+
 // A page's transfer blocks the window; the swap of "Search" for "Stop" and the progress caption must be on screen
-// before it starts, or a slow service looks like a program that did not hear the click.
+// before it starts, or a slow service looks like a program that did not hear the click. A window painted within
+// the frame is left to the transfer's wait, which paints it once it has lasted a frame; the fill's end paints the
+// window whatever happened before.
 void TestListRequests::clickShownBeforeTransfer()
 {
+    QFETCH(qint64, step);
+    QFETCH(QStringList, seen);
+    const platform::ui::ManualFrameClock clock(step);
     MainWindowFixture f;
     TfMain &w = f.window();
     const QString url = byTag("rock");
@@ -547,6 +567,7 @@ void TestListRequests::clickShownBeforeTransfer()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QWidget *stopButton = w.btndur;
+    QWidget *searchButton = w.btnsearch;
     QWidget *caption = w.pb;
     struct PaintLog : QObject
     {
@@ -558,25 +579,32 @@ void TestListRequests::clickShownBeforeTransfer()
             return false;
         }
     } log;
-    stopButton->installEventFilter(&log);
+    for (QWidget *button : {stopButton, searchButton})
+        button->installEventFilter(&log);
     for (QWidget *child : caption->findChildren<QWidget *>())
         child->installEventFilter(&log);
+    const auto captionPainted = [&] {
+        return std::any_of(log.painted.cbegin(), log.painted.cend(),
+                           [caption](QWidget *p) { return caption->isAncestorOf(p); });
+    };
     QList<QString> seenAtTransfer; // per page: what had been painted, the caption then
     f.downloader.setOnDownload([&](const QString &pageUrl) {
         if (!pageUrl.contains(QLatin1StringView("/api2_rest?")))
             return;
         const bool stopPainted = log.painted.contains(stopButton) && stopButton->isVisible();
-        const bool captionPainted = std::any_of(log.painted.cbegin(), log.painted.cend(),
-                                                [caption](QWidget *p) { return caption->isAncestorOf(p); });
-        seenAtTransfer.append(QStringLiteral("%1 %2 %3").arg(stopPainted).arg(captionPainted).arg(w.pb->caption()));
+        seenAtTransfer.append(QStringLiteral("%1 %2 %3").arg(stopPainted).arg(captionPainted()).arg(w.pb->caption()));
         log.painted.clear();
     });
     w.pb->setCaption("before");
+    w.repaint(); // the window was just painted
 
     run([&] { w.Search(url); });
 
-    QCOMPARE(seenAtTransfer, (QList<QString>{"1 1 before", "1 1 60/49 Video"}));
+    QCOMPARE(seenAtTransfer, seen);
     QCOMPARE(w.lv->count(), 60);
+    // The end: "Search" back in its place and the last caption, painted before the fill returned.
+    QVERIFY(log.painted.contains(searchButton));
+    QVERIFY(captionPainted());
 }
 
 void TestListRequests::childrenAndThumbnails_data()

@@ -182,6 +182,7 @@ private slots:
     void selectionByTheUserIsTold();
     void endUpdateRepaintsAtOnce();
     void changesInsideAnUpdateReachTheViewsOnce();
+    void heldNewItemsReachTheViewsWhenShown();
     void fillPaintsEachAdditionOnceWhileInView_data();
     void fillPaintsEachAdditionOnceWhileInView();
     void endUpdatePaintsOnlyWhatChanged_data();
@@ -479,6 +480,52 @@ void TestListView::changesInsideAnUpdateReachTheViewsOnce()
     f.lv.setSlot(0, 2, QStringLiteral("now"));
     f.lv.setSlot(0, 5, QStringLiteral("now"));
     QCOMPARE(changes.count(), 3);
+}
+
+// Held new items are in the list at once, but reach the views, in one insertion and as they are then, and are
+// painted, only when shown: at showNewItems(), at every release, or when where one sits is asked for.
+void TestListView::heldNewItemsReachTheViewsWhenShown()
+{
+    Fixture f(2);
+    f.paint();
+    const QAbstractItemModel *model = f.lv.activeView()->model();
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+    f.lv.holdNewItems();
+    f.lv.holdNewItems();
+    for (int n = 0; n < 3; ++n)
+        f.addInUpdate(QStringLiteral("r"));
+    f.lv.setSlot(3, 0, QStringLiteral("changed before it was shown"));
+    QCOMPARE(f.lv.count(), 5);
+    QCOMPARE(f.lv.slot(4, 1), QStringLiteral("r4c1"));
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(changes.count(), 0);
+    f.drawn.clear();
+
+    f.lv.showNewItems();
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted[0][1].toInt(), 2);
+    QCOMPARE(inserted[0][2].toInt(), 4);
+    QCOMPARE(model->index(3, 0).data().toString(), QStringLiteral("changed before it was shown"));
+    const std::set<int> drawn(f.drawn.begin(), f.drawn.end());
+    for (const int item : {2, 3, 4})
+        QVERIFY2(drawn.count(item) == 1, qPrintable(QString::number(item)));
+
+    const int asked = f.lv.add();
+    QVERIFY(f.lv.itemRect(asked).isValid());
+    QCOMPARE(model->rowCount(), 6);
+    f.lv.add();
+    f.lv.releaseNewItems(); // one hold is left
+    QCOMPARE(model->rowCount(), 7);
+    f.lv.add();
+    QCOMPARE(model->rowCount(), 7);
+    f.lv.releaseNewItems();
+    QCOMPARE(model->rowCount(), 8);
+    QCOMPARE(f.shown(), f.fresh()); // each showing painted what it showed
+    f.lv.add(); // no hold: at once
+    QCOMPARE(model->rowCount(), 9);
 }
 
 void TestListView::fillPaintsEachAdditionOnceWhileInView_data()

@@ -120,6 +120,10 @@ void TestReplacingFile::whatADownloadFindsUnderTheName_data()
     QTest::newRow("a killed transfer's") << QStringList({".0.jpg.part:dead"}) << QStringList();
     QTest::newRow("killed ones along the series")
         << QStringList({".0.jpg.part:dead", ".0.jpg.1.part:dead", ".0.jpg.2.part:dead"}) << QStringList();
+    // A first name that is free shows no other transfer of the target: nothing further along is looked at. The
+    // next transfer that meets a file under the first name clears the series (the row above).
+    QTest::newRow("the first name free, a killed one's further along")
+        << QStringList({".0.jpg.1.part:dead"}) << QStringList({".0.jpg.1.part"});
     QTest::newRow("a live transfer's") << QStringList({".0.jpg.part:live"}) << QStringList({".0.jpg.part"});
     QTest::newRow("live, then a killed one's")
         << QStringList({".0.jpg.part:live", ".0.jpg.1.part:dead"}) << QStringList({".0.jpg.part"});

@@ -156,6 +156,7 @@ private slots:
     void progressCaptionOfSameWidthLeavesWindowLayoutAlone();
     void progressCaptionIsShownWhole_data();
     void progressCaptionIsShownWhole();
+    void progressCaptionSizeWaitsForTheFrameWhileHeld();
     void comboListChangesKeepTextAndRaiseNoChange();
     void comboListChangesLeaveTheEditLineAlone_data();
     void comboListChangesLeaveTheEditLineAlone();
@@ -494,6 +495,36 @@ void PlatformUiTest::progressCaptionIsShownWhole()
     fixture.window.setFont(larger);
     fixture.settle();
     shownWhole(captions.last());
+}
+
+// A fill sets the caption at every video and holds its size meanwhile: the text is shown at once, and the
+// caption takes its size when the frame asks for it, or when the last hold ends.
+void PlatformUiTest::progressCaptionSizeWaitsForTheFrameWhileHeld()
+{
+    ProgressWindow fixture;
+    const QLabel *label = fixture.caption();
+    const int before = label->width();
+    fixture.item->holdCaptionSize();
+    fixture.item->holdCaptionSize();
+    fixture.item->setCaption(QStringLiteral("1000/999 Video"));
+    fixture.settle();
+    QCOMPARE(label->text(), fixture.item->caption());
+    QCOMPARE(label->width(), before);
+    QVERIFY(label->width() < label->sizeHint().width());
+
+    fixture.item->fitCaption();
+    fixture.settle();
+    QCOMPARE(label->size(), label->sizeHint());
+
+    const int fitted = label->width();
+    fixture.item->setCaption(QStringLiteral("1000/999 Video, and wider still"));
+    fixture.item->releaseCaptionSize();
+    fixture.settle();
+    QCOMPARE(label->width(), fitted); // one hold is left
+    fixture.item->releaseCaptionSize();
+    fixture.settle();
+    QCOMPARE(label->size(), label->sizeHint());
+    QVERIFY(label->width() > fitted);
 }
 
 void PlatformUiTest::comboListChangesKeepTextAndRaiseNoChange()

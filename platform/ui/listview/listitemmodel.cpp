@@ -28,10 +28,28 @@ void ListItemModel::setColumns(const QStringList &captions)
 int ListItemModel::append()
 {
     const int row = count();
-    beginInsertRows({}, row, row);
     m_items.emplace_back();
-    endInsertRows();
+    if (m_rowHolds == 0)
+        showRows();
     return row;
+}
+
+void ListItemModel::showRows()
+{
+    if (m_shown == count())
+        return;
+    // The views take the rows as counted from the insertion on.
+    beginInsertRows({}, m_shown, count() - 1);
+    m_shown = count();
+    endInsertRows();
+}
+
+void ListItemModel::releaseRows()
+{
+    if (m_rowHolds == 0)
+        return;
+    if (--m_rowHolds == 0)
+        showRows();
 }
 
 void ListItemModel::clear()
@@ -39,6 +57,7 @@ void ListItemModel::clear()
     m_heldFirstRow = m_heldLastRow = -1;   // the reset tells the views of everything
     beginResetModel();
     std::vector<ListItem>().swap(m_items);
+    m_shown = 0;
     endResetModel();
 }
 
@@ -56,6 +75,8 @@ ListItem &ListItemModel::at(int item)
 
 void ListItemModel::changed(int item, int firstColumn, int lastColumn)
 {
+    if (item >= m_shown)
+        return; // the views take the item as it is when they hear of it
     if (m_holds == 0) {
         emit dataChanged(index(item, firstColumn), index(item, lastColumn));
         return;
@@ -77,7 +98,7 @@ void ListItemModel::releaseChanges()
     if (m_holds == 0 || --m_holds > 0)
         return;
     const int first = m_heldFirstRow;
-    const int last = qMin(m_heldLastRow, count() - 1);
+    const int last = qMin(m_heldLastRow, m_shown - 1);
     m_heldFirstRow = m_heldLastRow = -1;
     if (first >= 0 && first <= last)
         emit dataChanged(index(first, m_heldFirstColumn), index(last, m_heldLastColumn));
@@ -115,7 +136,7 @@ void ListItemModel::setCache(int item, std::optional<QByteArray> block)
     it.picture.reset();
 }
 
-void ListItemModel::setCachePicture(int item, const QPixmap &picture)
+void ListItemModel::setCachePicture(int item, const QImage &picture)
 {
     ListItem &it = at(item);
     // A picture stands for a block: with no block there is nothing it could have been read from.
@@ -130,7 +151,7 @@ void ListItemModel::setRowTie(int item, std::optional<quint64> row)
 
 int ListItemModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : count();
+    return parent.isValid() ? 0 : m_shown;
 }
 
 int ListItemModel::columnCount(const QModelIndex &parent) const
@@ -140,7 +161,7 @@ int ListItemModel::columnCount(const QModelIndex &parent) const
 
 QVariant ListItemModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !contains(index.row()))
+    if (!index.isValid() || index.row() >= m_shown || !contains(index.row()))
         return {};
     const ListItem &it = m_items[std::size_t(index.row())];
     switch (role) {

@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QColor>
-#include <QPixmap>
+#include <QImage>
 #include <QStringList>
 
 #include <optional>
@@ -17,7 +17,7 @@ struct ListItem
     QStringList captions;              // caption slots; slot 0 is the item's caption
     int imageIndex = -1;               // into the small-image list; -1 shows none
     std::optional<QByteArray> cache;   // the item's thumbnail cache block, once built
-    std::optional<QPixmap> picture;    // read from the cache block once; a null pixmap when it holds none
+    std::optional<QImage> picture;     // read from the cache block once; a null image when it holds none
     std::optional<quint64> rowTie;     // names the database row the item was listed from
     bool bold = false;
     QColor borderColor;                // invalid: no border
@@ -44,6 +44,14 @@ public:
     int append();
     void clear();
 
+    // While rows are held, the views hear of appended items only when showRows() is called (or the last hold
+    // ends), in one insertion: a view lays all its rows out again at every insertion it hears of. Until then the
+    // items are in the list (count(), item()) but not in the views, which hear nothing of their changes either.
+    void holdRows() { ++m_rowHolds; }
+    void releaseRows();
+    void showRows();
+    int shownCount() const { return m_shown; }
+
     bool contains(int item) const { return item >= 0 && item < count(); }
     const ListItem &item(int item) const;
 
@@ -60,7 +68,7 @@ public:
     // Parts no view shows by itself. Setting them never asks for a repaint, so a thumbnail
     // handler may build the cache from inside a paint.
     void setCache(int item, std::optional<QByteArray> block);   // drops the picture read from the old block
-    void setCachePicture(int item, const QPixmap &picture);
+    void setCachePicture(int item, const QImage &picture);
     void setRowTie(int item, std::optional<quint64> row);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -75,6 +83,8 @@ private:
 
     QStringList m_columns;
     std::vector<ListItem> m_items;
+    int m_shown = 0;      // the items the views know of: the first ones
+    int m_rowHolds = 0;
     int m_holds = 0;
     // The items and columns changed while held; no rows when nothing changed.
     int m_heldFirstRow = -1, m_heldLastRow = -1, m_heldFirstColumn = 0, m_heldLastColumn = 0;

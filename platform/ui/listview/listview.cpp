@@ -180,7 +180,7 @@ ListView::ListView(QWidget *parent)
 
     // What an update changed, from the model's own notices: rows after an insertion move down.
     connect(m_model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int) { noteRows(first, m_model->count() - 1); });
+            [this](const QModelIndex &, int first, int) { noteRows(first, m_model->shownCount() - 1); });
     connect(m_model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                 noteRows(topLeft.row(), bottomRight.row());
@@ -346,12 +346,12 @@ void ListView::setCache(int item, const QByteArray &block)
     m_model->setCache(item, block);
 }
 
-std::optional<QPixmap> ListView::cachePicture(int item) const
+std::optional<QImage> ListView::cachePicture(int item) const
 {
     return m_model->item(item).picture;
 }
 
-void ListView::setCachePicture(int item, const QPixmap &picture)
+void ListView::setCachePicture(int item, const QImage &picture)
 {
     m_model->setCachePicture(item, picture);
 }
@@ -408,6 +408,7 @@ void ListView::setSelected(int item)
         return;
     }
     m_model->item(item); // fails for an index that names no item
+    showItem(item);
     const QModelIndex index = m_model->index(item, 0);
     m_selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
@@ -428,6 +429,33 @@ void ListView::userInputEnds()
     // A click has told of its item already.
     if (selected >= 0 && selected != input.selected && selected != input.clicked)
         emit selectedByUser(selected);
+}
+
+void ListView::holdNewItems()
+{
+    m_model->holdRows();
+}
+
+void ListView::releaseNewItems()
+{
+    showNewItems();
+    m_model->releaseRows();
+}
+
+void ListView::showNewItems()
+{
+    if (m_model->shownCount() == m_model->count())
+        return;
+    // In an update of its own, so that only what the new items change is painted.
+    beginUpdate();
+    m_model->showRows();
+    endUpdate();
+}
+
+void ListView::showItem(int item)
+{
+    if (item >= m_model->shownCount())
+        showNewItems();
 }
 
 void ListView::beginUpdate()
@@ -496,7 +524,7 @@ QRegion ListView::changedRegion() const
         return {};
     const QAbstractItemView *view = activeView();
     const QRect shown = view->viewport()->rect();
-    const int last = qMin(m_changes.last, count() - 1);
+    const int last = qMin(m_changes.last, m_model->shownCount() - 1);
     QRegion region;
     for (int row = qMax(m_changes.first, 0); row <= last; ++row) {
         QRect rect = view->visualRect(m_model->index(row, 0));
@@ -535,7 +563,9 @@ QAbstractItemView *ListView::activeView() const
 QRect ListView::itemRect(int item) const
 {
     m_model->item(item);
-    const_cast<ListView *>(this)->layOutPending();
+    auto *self = const_cast<ListView *>(this);
+    self->showItem(item);
+    self->layOutPending();
     return activeView()->visualRect(m_model->index(item, 0));
 }
 
@@ -547,6 +577,7 @@ QRect ListView::pictureRect(int item) const
 void ListView::scrollTo(int item)
 {
     m_model->item(item);
+    showItem(item);
     layOutPending();
     activeView()->scrollTo(m_model->index(item, 0));
 }

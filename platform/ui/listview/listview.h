@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QRegion>
@@ -79,9 +80,10 @@ public:
     // A new block drops the picture read from the one before.
     void setCache(int item, const QByteArray &block);
     // The picture that the reader of an item's cache block made of it, kept beside the block so that
-    // later paints need not read the block again. None until one is set for the current block.
-    std::optional<QPixmap> cachePicture(int item) const;
-    void setCachePicture(int item, const QPixmap &picture);
+    // later paints need not read the block again (it may share the block's memory rather than copy it).
+    // None until one is set for the current block.
+    std::optional<QImage> cachePicture(int item) const;
+    void setCachePicture(int item, const QImage &picture);
     std::optional<quint64> rowTie(int item) const;
     // An opaque number naming the row an item was listed from (a dataset bookmark, say).
     void setRowTie(int item, quint64 row);
@@ -94,6 +96,15 @@ public:
     int selectedCount() const;
     int firstSelected() const;   // -1 when nothing is selected
     void setSelected(int item);  // -1 clears the selection
+
+    // New items held back from the views (holds nest): an item added meanwhile is in the list at once (count(),
+    // its slots and caches) but shown, with every other item added since, only at showNewItems() and at every
+    // release, as if it had been added there; where it sits (itemRect, pictureRect, scrollTo, setSelected) shows
+    // it first. A view lays all its items out again at every item it is told of: a list filled item by item, and
+    // painted once a frame, is told of them once a frame instead.
+    void holdNewItems();
+    void releaseNewItems();
+    void showNewItems();
 
     // Updates: paints of the items wait until the outermost endUpdate, which repaints at once what the
     // update changed: the items added or changed inside it that are in view, and the scroll bars when
@@ -152,6 +163,7 @@ private:
     void reportDrawFailure(const QString &message);
     void configureListView(ListStyle style);
     void layOutPending();
+    void showItem(int item);
 
     ListItemModel *m_model = nullptr;
     ListItemDelegate *m_delegate = nullptr;         // the styles of the list view
