@@ -58,8 +58,9 @@ void Navigator::navigate(const QString &url)
     request(address);
 }
 
-void Navigator::request(const QUrl &address)
+void Navigator::request(const QUrl &address, bool resent)
 {
+    m_resent = resent;
     QNetworkRequest request(address);
     request.setRawHeader("Accept-Encoding", "identity");
     if (!m_userAgent.isEmpty())
@@ -122,6 +123,15 @@ void Navigator::onFinished()
         return;
     QNetworkReply &reply = *m_reply;
     m_status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // The connection a request went out on may be one the server is closing that moment: the one a redirect
+    // came on, whose body the server cut, say. Nothing was answered then, and the request is sent once more,
+    // as a browser does; any other failure, or a second one, ends the navigation.
+    if (m_status == 0 && reply.error() == QNetworkReply::RemoteHostClosedError && !m_resent) {
+        const QUrl address = reply.url();
+        drop();
+        request(address, true);
+        return;
+    }
     setLocation(addressText(reply.url()));
     QString error;
     // An answer with an error status is still where the navigation ended; only a missing answer is a failure.

@@ -57,7 +57,7 @@ private:
     void setState(ReadyState state);
     void setLocation(const QString &url);
     void complete(const QString &errorText);
-    void request(const QUrl &address);
+    void request(const QUrl &address, bool resent = false);
     // Follows a redirect answer (or refuses it, completing the navigation); false for any other answer.
     bool followRedirect(const QNetworkReply &reply);
     void onHead();
@@ -75,6 +75,7 @@ private:
     int m_timeoutMs = 30000;
     int m_maxRedirects = 20;
     int m_redirects = 0; // followed in the running navigation
+    bool m_resent = false; // the running request was sent once more, on a fresh connection
     quint64 m_serial = 0; // tells a navigation's posted failure from a later navigation's
 };
 

@@ -75,6 +75,8 @@ private slots:
     void stopCompletesTheNavigation();
     void waitSleepsAndEndsAtItsTimeout();
     void standinPlayerAddressCarriesTheDownloadValue();
+    void connectionClosedWithoutAnswerIsResentOnce_data();
+    void connectionClosedWithoutAnswerIsResentOnce();
 
 private:
     std::unique_ptr<ScriptedServer> server;
@@ -269,6 +271,40 @@ void TestNavigator::standinPlayerAddressCarriesTheDownloadValue()
     const QString location = navigator.locationUrl();
     QVERIFY2(location.contains("&t=" + standin.downloadToken(id)), qPrintable(location));
     QVERIFY(location.contains("video_id=" + id));
+}
+
+// A server may close the connection a request went out on before it answers: a kept one it is closing just then,
+// the one a redirect came on while its body is cut. The request is sent once more, on a fresh connection; a
+// second close without an answer ends the navigation.
+void TestNavigator::connectionClosedWithoutAnswerIsResentOnce_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("player path closed once") << "1*close@/v/*" << false;
+    QTest::newRow("redirect's target closed once") << "1*close@/player.swf" << false;
+    QTest::newRow("player path closed every time") << "close@/v/*" << true;
+}
+
+void TestNavigator::connectionClosedWithoutAnswerIsResentOnce()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, failed);
+    standin::StandinServer standin;
+    standin.setCatalogue(20, 3);
+    standin.addFault(*standin::FaultRule::parse(fault));
+    QVERIFY(standin.start());
+    const QString id = standin.catalogue()->video(4).id;
+
+    Navigator navigator;
+    navigator.navigate(standin.baseUrl() + "/v/" + id);
+    QVERIFY(waitUntilComplete(navigator));
+    if (failed) {
+        QCOMPARE(navigator.errorText(), QStringLiteral("Connection closed"));
+        return;
+    }
+    QCOMPARE(navigator.errorText(), QString());
+    QCOMPARE(navigator.status(), 200);
+    QVERIFY(navigator.locationUrl().contains("&t=" + standin.downloadToken(id)));
 }
 
 QTEST_MAIN(TestNavigator)
