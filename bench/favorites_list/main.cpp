@@ -7,6 +7,7 @@
 // round, and the report gives the median and spread of the per-round ratios to each floor, for wall and
 // processor time, and the process's peak memory from the window's creation on.
 
+#include "bench/support/offscreen.h"
 #include "bench/support/rounds.h"
 #include "bench/support/storedrows.h"
 #include "client/list/listslots.h"
@@ -109,8 +110,7 @@ void reportRatios(const char *to, const QList<Cost> &program, const QList<Cost> 
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
 
     QTemporaryDir programFolder;

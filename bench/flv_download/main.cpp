@@ -10,6 +10,7 @@
 //
 // --downloader-only runs the program's downloader alone, as a subject for a profiler.
 
+#include "bench/support/offscreen.h"
 #include "bench/support/rounds.h"
 #include "platform/net/download/downloader.h"
 #include "platform/net/httpfetch.h"
@@ -335,8 +336,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "flv_download: cannot fork the launcher\n");
         return 1;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Rounds."), QStringLiteral("N"), QStringLiteral("7"));

@@ -4,6 +4,7 @@
 // The fill counts the paints of the list's viewport and scroll bar that its additions caused, and the cost of
 // the hourglass that every thumbnail paint sets and takes away is timed on its own.
 
+#include "bench/support/offscreen.h"
 #include "client/list/cacheblock.h"
 #include "client/list/resultlist.h"
 #include "client/list/thumbnaildraw.h"
@@ -77,8 +78,7 @@ const char *styleName(platform::ui::listview::ListStyle style)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
 
     platform::ui::listview::ListView lv;

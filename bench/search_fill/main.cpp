@@ -11,6 +11,7 @@
 //
 //   bench_search_fill [ROUNDS]      (default 11)
 
+#include "bench/support/offscreen.h"
 #include "bench/support/rounds.h"
 #include "client/list/listslots.h"
 #include "client/service/downloadtofile.h"
@@ -226,8 +227,7 @@ int paintEveryItem(platform::ui::listview::ListView &lv)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : DefaultRounds;
 

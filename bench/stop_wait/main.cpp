@@ -12,6 +12,7 @@
 //
 //   bench_stop_wait [ROUNDS]      (default 5)
 
+#include "bench/support/offscreen.h"
 #include "bench/support/rounds.h"
 #include "client/service/settings.h"
 #include "client/tfmain.h"
@@ -156,6 +157,7 @@ Round runRound(standin::StandinServer &server)
 
 int main(int argc, char **argv)
 {
+    bench::offscreenUnlessSet();
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : DefaultRounds;
     standin::StandinServer server;
